@@ -1,0 +1,3 @@
+# The Debian packages of the build, shared by ./run and ./test.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-dev libftdi1-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)

@@ -1,0 +1,31 @@
+#include "app/app_text.h"
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include <exception>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mini_Tarvel"));
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    // Standard buttons read "Да", "Нет", "Отмена".
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
+
+    try {
+        TForm2 form2;
+        form2.showMaximized();
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, QStringLiteral("mini_Tarvel"), Q(FromUtf8(error.what())));
+        return 1;
+    }
+}

@@ -1,0 +1,62 @@
+#include "app/qt_user_dialogs.h"
+
+#include "app/app_text.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, const QString& objectName, const QString& filter,
+                                                   const QString& suffix, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(objectName);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().constFirst().toStdString());
+}
+
+} // namespace
+
+void QtUserDialogs::message(const Text& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("mini_Tarvel"), Q(text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+void QtUserDialogs::errorBox(const Text& title, const Text& text)
+{
+    QMessageBox box(QMessageBox::Critical, Q(title), Q(text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+bool QtUserDialogs::askYesNo(const Text& text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("mini_Tarvel"), Q(text),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::filesystem::path> QtUserDialogs::chooseTextFile()
+{
+    return RunFileDialog(parent_, QStringLiteral("OpenTextFileDialog1"), QStringLiteral("TextFiles (*.txt)"),
+                         QStringLiteral("txt"), QFileDialog::AcceptOpen);
+}
+
+std::optional<std::filesystem::path> QtUserDialogs::chooseProjectToOpen()
+{
+    return RunFileDialog(parent_, QStringLiteral("OpenDialog1"), QStringLiteral("mini_Tarvel Project (*.uul)"),
+                         QStringLiteral("uul"), QFileDialog::AcceptOpen);
+}
+
+std::optional<std::filesystem::path> QtUserDialogs::chooseProjectToSave()
+{
+    // QFileDialog asks before it overwrites an existing file.
+    return RunFileDialog(parent_, QStringLiteral("SaveDialog1"), QStringLiteral("mini_Tarvel Project (*.uul)"),
+                         QStringLiteral("uul"), QFileDialog::AcceptSave);
+}

@@ -1,0 +1,21 @@
+// The user dialogs of the window: message boxes and file dialogs.
+#pragma once
+
+#include "model/user_dialogs.h"
+
+class QWidget;
+
+class QtUserDialogs : public UserDialogs {
+public:
+    explicit QtUserDialogs(QWidget* parent) : parent_(parent) {}
+
+    void message(const Text& text) override;
+    void errorBox(const Text& title, const Text& text) override;
+    bool askYesNo(const Text& text) override;
+    std::optional<std::filesystem::path> chooseTextFile() override;
+    std::optional<std::filesystem::path> chooseProjectToOpen() override;
+    std::optional<std::filesystem::path> chooseProjectToSave() override;
+
+private:
+    QWidget* parent_;
+};

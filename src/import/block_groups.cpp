@@ -1,0 +1,104 @@
+#include "import/block_groups.h"
+
+#include "import/signal_names.h"
+#include "model/error_report.h"
+#include "model/recognition.h"
+
+#include <algorithm>
+
+namespace {
+
+const Text& LineAt(const Lines& lines, std::size_t index)
+{
+    if (index >= lines.size())
+        throw ListIndexError(static_cast<long long>(index));
+    return lines[index];
+}
+
+void ReadInput(Project& project, sUDZUnit& block, int which, const Text& line, const BlockGroupRules& rules,
+               TreeNode& blockNode)
+{
+    sSignal& input = block.inputs[static_cast<std::size_t>(which)];
+    const Text caption = which == 0 ? u"Вход1: " : u"Вход2: ";
+    input.text = rules.trimTexts ? Trim(line) : line;
+    input.kind = RecogniseSignalKind(line);
+    if (input.kind == SignalKind::None) {
+        blockNode.children.push_back({caption + u"Нет", false, {}});
+        return;
+    }
+    blockNode.children.push_back({caption + input.text, false, {}});
+    const long long signalNumber = block.address * 2 + which;
+    if (input.kind == SignalKind::Sensor) {
+        input.signalName = rules.sensorName(input.text);
+        project.sensors.add(input.signalName);
+        input.code = u"FOS" + ZeroPadded(signalNumber, 3);
+    } else if (input.kind == SignalKind::TripInput) {
+        input.signalName = rules.tripInputName(input.text);
+        project.discreteInputs.add(input.signalName);
+        input.code = u"MTZ" + ZeroPadded(signalNumber, 3);
+    }
+}
+
+void ReadOutput(Project& project, sUDZUnit& block, int which, const Text& line, const BlockGroupRules& rules,
+                TreeNode& blockNode)
+{
+    sSignal& output = block.outputs[static_cast<std::size_t>(which)];
+    const Text caption = which == 0 ? u"Выход1: " : u"Выход2: ";
+    output.text = rules.trimTexts ? Trim(line) : line;
+    output.kind = RecogniseSignalKind(line);
+    if (output.kind == SignalKind::None) {
+        blockNode.children.push_back({caption + u"Нет", false, {}});
+        return;
+    }
+    blockNode.children.push_back({caption + output.text, false, {}});
+    project.outputs.add(output.text);
+    if (which == 0)
+        block.programList.emplace();
+}
+
+} // namespace
+
+BlockGroupRules DiagramRules()
+{
+    return {&SensorName, &TripInputName, true, false};
+}
+
+std::size_t BlockGroupCount(const Lines& lines)
+{
+    return (lines.size() + kLinesPerBlockGroup - 1) / kLinesPerBlockGroup;
+}
+
+unsigned ReadBlockGroups(Project& project, const Lines& lines, const BlockGroupRules& rules)
+{
+    project.blockCount = 0;
+    project.addressedCount = 0;
+    unsigned nextAddress = 1;
+    project.tree.push_back({u"ЛИРАН-Л", false, {}});
+    TreeNode& root = project.tree.back();
+
+    for (std::size_t g = 0; g * kLinesPerBlockGroup < lines.size(); ++g) {
+        sUDZUnit& block = project.blocks.at(g);
+        const std::size_t first = g * kLinesPerBlockGroup;
+        ++project.blockCount;
+
+        const Text& blockLine = lines[first];
+        block.name = rules.trimTexts ? Trim(blockLine) : blockLine;
+        root.children.push_back({block.name, false, {}});
+        TreeNode& blockNode = root.children.back();
+        block.type = RecogniseBlockType(blockLine);
+        if (BlockTypeGetsAddress(block.type)) {
+            block.address = static_cast<std::uint8_t>(nextAddress++);
+            project.addressList.push_back({ZeroPadded(block.address, 3), block.name});
+            ++project.addressedCount;
+            if (rules.sortAddressesEachGroup)
+                std::stable_sort(project.addressList.begin(), project.addressList.end(),
+                                 [](const AddressRow& a, const AddressRow& b) { return a.address < b.address; });
+        }
+
+        ReadInput(project, block, 0, LineAt(lines, first + 1), rules, blockNode);
+        ReadInput(project, block, 1, LineAt(lines, first + 2), rules, blockNode);
+        ReadOutput(project, block, 0, LineAt(lines, first + 3), rules, blockNode);
+        ReadOutput(project, block, 1, LineAt(lines, first + 4), rules, blockNode);
+    }
+    return nextAddress;
+}

@@ -1,0 +1,55 @@
+#include "import/diagram_import.h"
+
+#include "import/block_groups.h"
+#include "model/structure_page.h"
+
+#include <filesystem>
+
+std::optional<Lines> ReadStructureDescription(const Path& path, UserDialogs& dialogs)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) || std::filesystem::is_directory(path, error)) {
+        dialogs.errorBox(u"Ошибка", u"File does not exist");
+        return std::nullopt;
+    }
+    if (std::filesystem::file_size(path, error) > kMaxDescriptionBytes) {
+        dialogs.errorBox(u"Ошибка", u"Файл «" + FromUtf8(path.string()) +
+                                        u"» слишком велик для описания структуры. Импорт не выполнен.");
+        return std::nullopt;
+    }
+    Lines lines = ReadTextLines(path, kMaxDescriptionBytes);
+    const std::size_t groups = BlockGroupCount(lines);
+    if (groups > kBlockTableSize) {
+        dialogs.errorBox(u"Ошибка", u"Число блоков превышает допустимый предел: в файле " + Decimal(static_cast<long long>(groups)) +
+                                        u" блоков, в проекте помещается не более " +
+                                        Decimal(static_cast<long long>(kBlockTableSize)) + u". Импорт не выполнен.");
+        return std::nullopt;
+    }
+    return lines;
+}
+
+void CheckAddressedBlockLimit(unsigned nextAddress, UserDialogs& dialogs)
+{
+    if (nextAddress > kBlockTableSize)
+        dialogs.errorBox(u"Ошибка", u"Число блоков превышает допустимый предел");
+}
+
+bool ImportDiagramFile(Project& project, const Path& path, UserDialogs& dialogs)
+{
+    ResetProject(project);
+    const auto lines = ReadStructureDescription(path, dialogs);
+    if (!lines)
+        return false;
+    const unsigned nextAddress = ReadBlockGroups(project, *lines, DiagramRules());
+    SetTreeExpanded(project.tree, true);
+    CheckAddressedBlockLimit(nextAddress, dialogs);
+    return nextAddress <= kBlockTableSize;
+}
+
+void ImportDiagram(Project& project, UserDialogs& dialogs)
+{
+    const auto path = dialogs.chooseTextFile();
+    if (!path)
+        return;
+    ImportDiagramFile(project, *path, dialogs);
+}

@@ -1,0 +1,25 @@
+// Import of a structure description exported from a diagram: five lines per
+// block, replacing the whole project.
+#pragma once
+
+#include "model/project.h"
+#include "model/user_dialogs.h"
+#include "text/text_file.h"
+
+// Largest structure description the imports read; a real one is a few KiB.
+constexpr std::size_t kMaxDescriptionBytes = 4u << 20;
+
+// The command: asks for the file, then imports it. Cancelling changes nothing.
+void ImportDiagram(Project& project, UserDialogs& dialogs);
+
+// Imports a given file (the project is reset first). Returns false when the
+// import was refused or stopped with a message.
+bool ImportDiagramFile(Project& project, const Path& path, UserDialogs& dialogs);
+
+// Shared by the imports: checks that the chosen file exists and that its
+// block groups fit the block table, reading its lines. Shows the message
+// and returns nothing when it does not.
+std::optional<Lines> ReadStructureDescription(const Path& path, UserDialogs& dialogs);
+
+// The message after an import that handed out 111 addresses or more.
+void CheckAddressedBlockLimit(unsigned nextAddress, UserDialogs& dialogs);

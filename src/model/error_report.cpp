@@ -1,0 +1,23 @@
+#include "model/error_report.h"
+
+#include "model/user_dialogs.h"
+
+#include <string>
+
+ListIndexError::ListIndexError(long long index)
+    : std::runtime_error("List index out of bounds (" + std::to_string(index) + ")")
+{
+}
+
+Text ErrorReportText(const Text& errorText)
+{
+    Text text = errorText;
+    if (!text.empty() && text.back() > u'.')
+        text.push_back(u'.');
+    return text;
+}
+
+void ShowErrorReport(UserDialogs& dialogs, const Text& errorText)
+{
+    dialogs.errorBox(u"mini_Tarvel", ErrorReportText(errorText));
+}

@@ -1,0 +1,56 @@
+#include "model/project.h"
+
+#include "model/recognition.h"
+
+#include <algorithm>
+
+void ResetProject(Project& project)
+{
+    project.tree.clear();
+    project.addressList.clear();
+    project.sensors.clear();
+    project.discreteInputs.clear();
+    project.outputs.clear();
+    project.functions.clear();
+    project.generatedBlocks.clear();
+    for (sUDZUnit& block : project.blocks) {
+        block = sUDZUnit{};
+        block.type = BlockType::Unrecognised;
+    }
+    project.urovCount = 0;
+    project.blockCount = 0;
+    project.addressedCount = 0;
+    project.structureFile.clear();
+    project.treeCollapsed = false;
+}
+
+Project MakeStartProject()
+{
+    return Project{};
+}
+
+void RebuildAddressList(Project& project)
+{
+    project.addressList.clear();
+    for (const sUDZUnit& block : project.blocks)
+        if (block.address != 0)
+            project.addressList.push_back({ZeroPadded(block.address, 3), block.name});
+    std::stable_sort(project.addressList.begin(), project.addressList.end(),
+                     [](const AddressRow& a, const AddressRow& b) { return a.address < b.address; });
+}
+
+sUDZUnit* FindBlockByName(Project& project, TextView name)
+{
+    for (sUDZUnit& block : project.blocks)
+        if (block.name == name)
+            return &block;
+    return nullptr;
+}
+
+sUDZUnit* FindBlockByAddress(Project& project, std::uint8_t address)
+{
+    for (sUDZUnit& block : project.blocks)
+        if (block.address == address)
+            return &block;
+    return nullptr;
+}

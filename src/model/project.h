@@ -1,0 +1,85 @@
+// The project in memory: 111 block records, three counters and the lists
+// that the window shows. Objects refer to each other by text only.
+#pragma once
+
+#include "model/sorted_list.h"
+#include "text/text.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+constexpr std::size_t kBlockTableSize = 111;
+constexpr std::size_t kMaxCodeWords = 450;
+
+struct sSignal {
+    Text text;
+    std::uint8_t kind = 0;
+    Text code;       // "FOS%0.3d" / "MTZ%0.3d" of an input, as imported
+    Text signalName; // «ВОД 001», «МТЗ 003»; empty for anything but kinds 1 and 2
+};
+
+struct sUDZUnit {
+    Text name;
+    std::uint8_t address = 0;
+    std::uint8_t type = 0;
+    std::array<sSignal, 2> inputs;
+    std::array<sSignal, 2> outputs;
+    std::optional<std::vector<Text>> programList;
+    std::array<std::uint16_t, kMaxCodeWords> codeWords{};
+    std::uint16_t codeLength = 0;
+    std::array<Text, 2> outputSources;
+
+    bool isFree() const { return name.empty(); }
+};
+
+struct TreeNode {
+    Text text;
+    bool expanded = false;
+    std::vector<TreeNode> children;
+};
+
+struct AddressRow {
+    Text address; // "%0.3d"
+    Text blockName;
+};
+
+struct FunctionEntry {
+    Text text;                  // function name + "{" + definition + "}"
+    std::vector<Text> program;  // its function program
+};
+
+struct Project {
+    std::array<sUDZUnit, kBlockTableSize> blocks{};
+    std::uint8_t urovCount = 0;
+    std::uint8_t blockCount = 0;
+    std::uint8_t addressedCount = 0;
+
+    std::vector<TreeNode> tree;         // top-level nodes; the imports make one root
+    std::vector<AddressRow> addressList; // ascending by address text
+    SortedTextList sensors;
+    SortedTextList discreteInputs;
+    std::vector<FunctionEntry> functions; // creation order, never sorted
+    SortedTextList outputs;
+    std::vector<Text> generatedBlocks;
+
+    // Window state that the reset restarts.
+    bool treeCollapsed = false;
+    std::vector<std::uint8_t> structureFile; // the last generation's structure file
+};
+
+// Empties the whole project: every list, every block record free (type 255),
+// the counters 0, the structure file gone, the tree's collapse flag false.
+void ResetProject(Project& project);
+
+// The start project of a new main window: like a reset but with type 0 in
+// every record, as a project saved before any import stores it.
+Project MakeStartProject();
+
+// Rebuilds the address list from the block table (ascending address).
+void RebuildAddressList(Project& project);
+
+// Lookups over the block table, always scanning from the first entry.
+sUDZUnit* FindBlockByName(Project& project, TextView name);
+sUDZUnit* FindBlockByAddress(Project& project, std::uint8_t address);
