@@ -1,0 +1,302 @@
+#include "window_fixture.h"
+
+#include "app/about_box.h"
+#include "app/function_editor.h"
+
+#include <QLabel>
+
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "text/text_file.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <chrono>
+
+namespace {
+
+const QString kExample = QStringLiteral(MT_EXAMPLES "/switchboard.txt");
+
+QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& text)
+{
+    const auto items = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return items.isEmpty() ? nullptr : items.constFirst();
+}
+
+void ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+void ClickRow(QTableWidget* table, int row)
+{
+    table->scrollToItem(table->item(row, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(row, 1)).center());
+}
+
+QStringList Rows(QTableWidget* table)
+{
+    QStringList rows;
+    for (int r = 0; r < table->rowCount(); ++r)
+        rows << table->item(r, 0)->text() + " " + table->item(r, 1)->text();
+    return rows;
+}
+
+int SelectedRow(QTableWidget* table)
+{
+    const auto rows = table->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+} // namespace
+
+class StructurePageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsOnTheStructurePageWithEverythingEmpty()
+    {
+        WindowFixture f;
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("mini_Tarvel"));
+        QCOMPARE(f.find<QTabWidget>("PageControl1")->currentIndex(), 0);
+        QCOMPARE(f.find<QTabWidget>("PageControl1")->tabText(2), QStringLiteral("Запись\\Чтение"));
+        QCOMPARE(f.find<QTreeWidget>("TreeView1")->topLevelItemCount(), 0);
+        QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 0);
+        QCOMPARE(f.find<QTableWidget>("ListView1")->horizontalHeaderItem(1)->text(), QStringLiteral("Название блока"));
+        for (const char* list : {"ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5", "ListBox6", "ListBox7"})
+            QVERIFY2(f.listTexts(list).isEmpty(), list);
+        QCOMPARE(f.find<QWidget>("ToolButton1")->toolTip(), QStringLiteral("Открыть проект"));
+        QCOMPARE(f.find<QWidget>("ToolButton6")->toolTip(), QString());
+        QCOMPARE(f.find<QWidget>("Button5")->toolTip(), QStringLiteral("Отменить связь дискретног овыхода"));
+        QCOMPARE(f.find<QAbstractButton>("Button10")->text(), QStringLiteral("Свернуть"));
+        QVERIFY(!f.window->functionEditor()->isVisible());
+        QVERIFY(!f.window->aboutBox()->isVisible());
+        QVERIFY(f.window->project().blocks[0].type == 0);
+    }
+
+    void importThroughEitherButtonFillsEveryWidget_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("page button") << "Button1";
+        QTest::newRow("tool button") << "ToolButton4";
+    }
+
+    void importThroughEitherButtonFillsEveryWidget()
+    {
+        QFETCH(QString, button);
+        WindowFixture f;
+        f.dialogs->textFile = kExample.toStdString();
+        const auto started = std::chrono::steady_clock::now();
+        f.click(button.toLatin1().constData());
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        qInfo("import and refresh: %lld us",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()));
+
+        QVERIFY(f.dialogs->shown.empty());
+        auto* tree = f.find<QTreeWidget>("TreeView1");
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("ЛИРАН-Л"));
+        QCOMPARE(root->childCount(), 13);
+        QVERIFY(root->isExpanded());
+        QCOMPARE(root->child(5)->child(2)->text(0), QStringLiteral("Выход1: Откл Q1"));
+        QVERIFY(root->child(5)->isExpanded());
+
+        auto* table = f.find<QTableWidget>("ListView1");
+        QCOMPARE(table->rowCount(), 11);
+        QCOMPARE(Rows(table).first(), QStringLiteral("001 КСД-1 Ячейка 1 Ввод 1"));
+        QCOMPARE(f.listTexts("ListBox1").size(), 7);
+        QCOMPARE(f.listTexts("ListBox2"), (QStringList{"ЗМН 002", "ЗМН 013", "МТЗ 001", "МТЗ 003", "МТЗ 012"}));
+        QCOMPARE(f.listTexts("ListBox4").first(), QStringLiteral("Запрет АВР Q2"));
+        QCOMPARE(f.window->project().blockCount, 13);
+    }
+
+    void treeAndAddressListFollowEachOthersClick()
+    {
+        WindowFixture f;
+        f.dialogs->textFile = kExample.toStdString();
+        f.click("Button1");
+        auto* tree = f.find<QTreeWidget>("TreeView1");
+        auto* table = f.find<QTableWidget>("ListView1");
+
+        ClickItem(tree, FindItem(tree, QStringLiteral("КРЛ-2 Отходящая линия Q3")));
+        QCOMPARE(SelectedRow(table), 7);
+
+        ClickItem(tree, FindItem(tree, QStringLiteral("Вход1: ВОД 3-Ячейка 2 отсек выключателя")));
+        QCOMPARE(SelectedRow(table), 7); // an input node selects no row
+
+        ClickItem(tree, FindItem(tree, QStringLiteral("КЦУ Центральный блок управления")));
+        QCOMPARE(SelectedRow(table), 7); // a block without an address neither
+
+        tree->collapseAll();
+        ClickRow(table, 2);
+        QTreeWidgetItem* current = tree->currentItem();
+        QVERIFY(current != nullptr);
+        QCOMPARE(current->text(0), QStringLiteral("КСД-2 Ячейка 3 Отходящая линия"));
+        QVERIFY(current->isSelected());
+        QVERIFY(current->parent()->isExpanded());
+    }
+
+    void collapseButtonCaptionNamesTheNextAction()
+    {
+        WindowFixture f;
+        f.click("Button10"); // an empty tree: nothing happens
+        QCOMPARE(f.find<QAbstractButton>("Button10")->text(), QStringLiteral("Свернуть"));
+
+        f.dialogs->textFile = kExample.toStdString();
+        f.click("Button1");
+        auto* tree = f.find<QTreeWidget>("TreeView1");
+        f.click("Button10");
+        QCOMPARE(f.find<QAbstractButton>("Button10")->text(), QStringLiteral("Развернуть"));
+        QVERIFY(!tree->topLevelItem(0)->isExpanded());
+        QVERIFY(!tree->topLevelItem(0)->child(0)->isExpanded());
+        f.click("Button10");
+        QCOMPARE(f.find<QAbstractButton>("Button10")->text(), QStringLiteral("Свернуть"));
+        QVERIFY(tree->topLevelItem(0)->child(0)->isExpanded());
+
+        f.click("Button10");
+        f.click("Button1"); // a new import leaves the tree expanded
+        QCOMPARE(f.find<QAbstractButton>("Button10")->text(), QStringLiteral("Свернуть"));
+        QVERIFY(tree->topLevelItem(0)->isExpanded());
+    }
+
+    void addressButtonsExchangeNeighbours_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("movedTo");
+        QTest::addColumn<QStringList>("firstThree");
+        QTest::newRow("lower") << "SpeedButton1" << 1 << 0
+                               << QStringList{"001 КСД-1 Ячейка 2 Секционный выключатель", "002 КСД-1 Ячейка 1 Ввод 1",
+                                              "003 КСД-2 Ячейка 3 Отходящая линия"};
+        QTest::newRow("raise") << "SpeedButton2" << 1 << 2
+                               << QStringList{"001 КСД-1 Ячейка 1 Ввод 1", "002 КСД-2 Ячейка 3 Отходящая линия",
+                                              "003 КСД-1 Ячейка 2 Секционный выключатель"};
+        QTest::newRow("lower first") << "SpeedButton1" << 0 << 0
+                                     << QStringList{"001 КСД-1 Ячейка 1 Ввод 1", "002 КСД-1 Ячейка 2 Секционный выключатель",
+                                                    "003 КСД-2 Ячейка 3 Отходящая линия"};
+    }
+
+    void addressButtonsExchangeNeighbours()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, selected);
+        QFETCH(int, movedTo);
+        QFETCH(QStringList, firstThree);
+        WindowFixture f;
+        f.dialogs->textFile = kExample.toStdString();
+        f.click("Button1");
+        auto* table = f.find<QTableWidget>("ListView1");
+        ClickRow(table, selected);
+        f.click(button.toLatin1().constData());
+
+        QCOMPARE(Rows(table).mid(0, 3), firstThree);
+        QCOMPARE(SelectedRow(table), movedTo);
+        // The block table follows the rows.
+        const Project& project = f.window->project();
+        for (int row = 0; row < 3; ++row) {
+            const Text name = table->item(row, 1)->text().toStdU16String();
+            const auto it = std::find_if(project.blocks.begin(), project.blocks.end(),
+                                         [&](const sUDZUnit& b) { return b.name == name; });
+            QVERIFY(it != project.blocks.end());
+            QCOMPARE(int(it->address), row + 1);
+        }
+        // Signal codes keep the old addresses.
+        QCOMPARE(project.blocks[1].inputs[0].code, Text(u"FOS004"));
+    }
+
+    void lastRowCannotBeRaised()
+    {
+        WindowFixture f;
+        f.dialogs->textFile = kExample.toStdString();
+        f.click("Button1");
+        auto* table = f.find<QTableWidget>("ListView1");
+        const QStringList before = Rows(table);
+        ClickRow(table, table->rowCount() - 1);
+        f.click("SpeedButton2");
+        QCOMPARE(Rows(table), before);
+    }
+
+    void generalErrorReportShowsWhatWasRead()
+    {
+        WindowFixture f;
+        f.dialogs->textFile = std::string(MT_FIXTURES "/incomplete_group.txt");
+        f.click("Button1");
+        QCOMPARE(f.dialogs->shown.size(), std::size_t(1));
+        QCOMPARE(f.dialogs->shown[0].title, Text(u"mini_Tarvel"));
+        QCOMPARE(f.dialogs->shown[0].text, Text(u"List index out of bounds (8)"));
+        auto* tree = f.find<QTreeWidget>("TreeView1");
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
+        QVERIFY(!tree->topLevelItem(0)->isExpanded());
+        QCOMPARE(f.listTexts("ListBox1"), (QStringList{"ВОД 001", "ВОД 002", "ВОД 003"}));
+        QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 2);
+
+        // The program goes on: the next import works.
+        f.dialogs->textFile = kExample.toStdString();
+        f.click("Button1");
+        QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 11);
+    }
+
+    void missingFileShowsItsBox()
+    {
+        WindowFixture f;
+        f.dialogs->textFile = std::string(MT_FIXTURES "/no_such_file.txt");
+        f.click("ToolButton4");
+        QCOMPARE(f.dialogs->shown.back().text, Text(u"File does not exist"));
+        QCOMPARE(f.find<QTreeWidget>("TreeView1")->topLevelItemCount(), 0);
+    }
+
+    void largestStructureImportsQuickly()
+    {
+        Lines lines;
+        for (int i = 1; i <= 111; ++i) {
+            const Text n = Decimal(i);
+            for (const Text& line : {u"КСД-1 Ячейка " + n, u"ВОД " + n + u"-a", u"МТЗ-" + n + u" (Q)",
+                                     u"Откл Q" + n, u"Запрет АПВ Q" + n})
+                lines.push_back(line);
+        }
+        const Path path = QDir::temp().filePath(QStringLiteral("mini_tarvel_111.txt")).toStdString();
+        WriteFileBytes(path, EncodeCp1251Lines(lines));
+
+        WindowFixture f;
+        f.dialogs->textFile = path;
+        QElapsedTimer timer;
+        timer.start();
+        f.click("Button1");
+        const qint64 elapsed = timer.elapsed();
+        qInfo("111 blocks imported and shown in %lld ms", static_cast<long long>(elapsed));
+        QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 111);
+        QCOMPARE(f.dialogs->shown.size(), std::size_t(1)); // the 111th addressed block's message
+        QVERIFY(elapsed < 500);
+    }
+
+    void aboutBoxIsNonModal()
+    {
+        WindowFixture f;
+        f.click("ToolButton6");
+        TAboutBox* about = f.window->aboutBox();
+        QVERIFY(about->isVisible());
+        QVERIFY(!about->isModal());
+        QCOMPARE(about->windowTitle(), QStringLiteral("About"));
+        QVERIFY(about->findChild<QLabel*>("ProductName")->text() == QStringLiteral("Среда mini_Tarvel"));
+        QVERIFY(about->findChild<QLabel*>("Version")->text() == QStringLiteral("Версия 1.00"));
+        // The main window stays usable while it is shown.
+        f.dialogs->textFile = kExample.toStdString();
+        f.click("Button1");
+        QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 11);
+        f.click("ToolButton6");
+        QVERIFY(about->isVisible());
+        QTest::mouseClick(about->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        QVERIFY(!about->isVisible());
+    }
+};
+
+QTEST_MAIN(StructurePageTest)
+#include "structure_page_test.moc"

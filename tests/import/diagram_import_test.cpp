@@ -1,0 +1,246 @@
+#include "import/diagram_import.h"
+#include "model/error_report.h"
+#include "support/recording_dialogs.h"
+#include "text/text_file.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const Path kExample = Path(MT_EXAMPLES) / "switchboard.txt";
+
+Path WriteDescription(const std::string& name, const Lines& lines)
+{
+    const Path path = Path(testing::TempDir()) / name;
+    WriteFileBytes(path, EncodeCp1251Lines(lines));
+    return path;
+}
+
+Lines SensorBlock(int number)
+{
+    return {u"КСД-1 Ячейка " + Decimal(number), u"ВОД " + Decimal(number) + u"-x", u"Нет", u"Нет", u"Нет"};
+}
+
+Lines ManySensorBlocks(int count)
+{
+    Lines lines;
+    for (int i = 1; i <= count; ++i)
+        for (const Text& line : SensorBlock(i))
+            lines.push_back(line);
+    return lines;
+}
+
+std::vector<Text> Captions(const std::vector<TreeNode>& nodes)
+{
+    std::vector<Text> out;
+    for (const TreeNode& node : nodes)
+        out.push_back(node.text);
+    return out;
+}
+
+} // namespace
+
+TEST(DiagramImport, ExampleSwitchboard)
+{
+    Project project;
+    RecordingDialogs dialogs;
+    ASSERT_TRUE(ImportDiagramFile(project, kExample, dialogs));
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    EXPECT_EQ(project.blockCount, 13);
+    EXPECT_EQ(project.addressedCount, 11); // КЦУ and the telemechanics cabinet get none
+
+    const sUDZUnit& first = project.blocks[0];
+    EXPECT_EQ(first.name, u"КСД-1 Ячейка 1 Ввод 1");
+    EXPECT_EQ(first.type, 1);
+    EXPECT_EQ(first.address, 1);
+    EXPECT_EQ(first.inputs[0].signalName, u"ВОД 001");
+    EXPECT_EQ(first.inputs[0].code, u"FOS002");
+    EXPECT_EQ(first.inputs[1].code, u"FOS003");
+    EXPECT_FALSE(first.programList.has_value());
+
+    const sUDZUnit& inputs = project.blocks[4];
+    EXPECT_EQ(inputs.type, 10);
+    EXPECT_EQ(inputs.inputs[0].signalName, u"МТЗ 012");
+    EXPECT_EQ(inputs.inputs[0].code, u"MTZ010");
+    EXPECT_EQ(inputs.inputs[1].signalName, u"ЗМН 013");
+    EXPECT_EQ(inputs.inputs[1].code, u"MTZ011");
+
+    const sUDZUnit& relay = project.blocks[5];
+    EXPECT_EQ(relay.type, 5);
+    EXPECT_EQ(relay.outputs[0].kind, 3);
+    EXPECT_EQ(relay.outputs[1].kind, 5);
+    ASSERT_TRUE(relay.programList.has_value());
+    EXPECT_TRUE(relay.programList->empty());
+    EXPECT_EQ(project.blocks[6].outputs[1].kind, 4);
+
+    const sUDZUnit& control = project.blocks[9];
+    EXPECT_EQ(control.type, 12);
+    EXPECT_EQ(control.address, 0);
+    EXPECT_EQ(project.blocks[12].type, 255);
+    EXPECT_EQ(project.blocks[12].address, 0);
+    EXPECT_TRUE(project.blocks[13].isFree());
+
+    EXPECT_EQ(project.sensors.items(),
+              (std::vector<Text>{u"ВОД 001", u"ВОД 002", u"ВОД 003", u"ВОД 004", u"ВОД 005", u"ВОД 006", u"ВОД 007"}));
+    EXPECT_EQ(project.discreteInputs.items(),
+              (std::vector<Text>{u"ЗМН 002", u"ЗМН 013", u"МТЗ 001", u"МТЗ 003", u"МТЗ 012"}));
+    EXPECT_EQ(project.outputs.size(), 9u);
+    EXPECT_EQ(project.outputs[0], u"Запрет АВР Q2");
+
+    ASSERT_EQ(project.addressList.size(), 11u);
+    EXPECT_EQ(project.addressList[9].address, u"010");
+    EXPECT_EQ(project.addressList[9].blockName, u"КСД-3 Ячейка 5 Ввод 2");
+
+    ASSERT_EQ(project.tree.size(), 1u);
+    EXPECT_EQ(project.tree[0].text, u"ЛИРАН-Л");
+    EXPECT_TRUE(project.tree[0].expanded);
+    ASSERT_EQ(project.tree[0].children.size(), 13u);
+    EXPECT_EQ(Captions(project.tree[0].children[5].children),
+              (std::vector<Text>{u"Вход1: Нет", u"Вход2: Нет", u"Выход1: Откл Q1", u"Выход2: Запрет АПВ Q1"}));
+    EXPECT_TRUE(project.functions.empty());
+}
+
+TEST(DiagramImport, SensorOnAControlBlockGetsCodeOfAddressZero)
+{
+    Project project;
+    RecordingDialogs dialogs;
+    const Path path = WriteDescription("control.txt", {u"  КЦУ  ", u"ВОД 7-Ячейка 5", u"ВОД 8-x", u"Откл Q1", u"Нет"});
+    ASSERT_TRUE(ImportDiagramFile(project, path, dialogs));
+    const sUDZUnit& block = project.blocks[0];
+    EXPECT_EQ(block.name, u"КЦУ");
+    EXPECT_EQ(block.inputs[0].code, u"FOS000");
+    EXPECT_EQ(block.inputs[1].code, u"FOS001");
+    EXPECT_EQ(block.inputs[0].signalName, u"ВОД 007");
+    EXPECT_TRUE(block.programList.has_value());
+    EXPECT_TRUE(project.addressList.empty());
+    EXPECT_EQ(project.addressedCount, 0);
+}
+
+TEST(DiagramImport, OutputTwoWithoutOutputOneHasNoProgramList)
+{
+    Project project;
+    RecordingDialogs dialogs;
+    const Path path = WriteDescription("out2.txt", {u"КРЛ-1 Q1", u"Откл Q9", u"Нет", u"Нет", u"Запрет АВР Q1"});
+    ASSERT_TRUE(ImportDiagramFile(project, path, dialogs));
+    EXPECT_FALSE(project.blocks[0].programList.has_value());
+    EXPECT_EQ(project.outputs.items(), (std::vector<Text>{u"Запрет АВР Q1"}));
+    EXPECT_TRUE(project.sensors.empty()); // an "Откл" input is no signal
+    EXPECT_TRUE(project.blocks[0].inputs[0].code.empty());
+}
+
+TEST(DiagramImport, EmptyFileGivesOnlyTheRoot)
+{
+    Project project;
+    RecordingDialogs dialogs;
+    ASSERT_TRUE(ImportDiagramFile(project, WriteDescription("empty.txt", {}), dialogs));
+    ASSERT_EQ(project.tree.size(), 1u);
+    EXPECT_TRUE(project.tree[0].children.empty());
+    EXPECT_EQ(project.blockCount, 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST(DiagramImport, MissingFileLeavesTheProjectEmpty)
+{
+    Project project;
+    RecordingDialogs dialogs;
+    ImportDiagramFile(project, kExample, dialogs);
+    EXPECT_FALSE(ImportDiagramFile(project, Path(testing::TempDir()) / "nothing.txt", dialogs));
+    EXPECT_EQ(dialogs.shown.back(), (RecordingDialogs::Shown{"errorBox", u"Ошибка", u"File does not exist"}));
+    EXPECT_EQ(project.blockCount, 0);
+    EXPECT_TRUE(project.sensors.empty());
+}
+
+TEST(DiagramImport, IncompleteLastGroupKeepsWhatWasRead)
+{
+    Project project;
+    RecordingDialogs dialogs;
+    Lines lines = SensorBlock(1);
+    lines.push_back(u"КСД-2 Ячейка 2");
+    lines.push_back(u"ВОД 2-x");
+    const Path path = WriteDescription("incomplete.txt", lines);
+    try {
+        ImportDiagramFile(project, path, dialogs);
+        FAIL() << "no error";
+    } catch (const ListIndexError& error) {
+        EXPECT_EQ(FromUtf8(error.what()), u"List index out of bounds (7)");
+        EXPECT_EQ(ErrorReportText(FromUtf8(error.what())), u"List index out of bounds (7)");
+    }
+    EXPECT_EQ(project.blockCount, 2);
+    EXPECT_EQ(project.blocks[1].name, u"КСД-2 Ячейка 2");
+    EXPECT_EQ(project.blocks[1].address, 2);
+    EXPECT_EQ(project.blocks[1].inputs[0].signalName, u"ВОД 002");
+    EXPECT_EQ(project.sensors.size(), 2u);
+    EXPECT_FALSE(project.tree[0].expanded);
+}
+
+TEST(DiagramImport, The111thAddressedBlockShowsTheLimitMessage)
+{
+    for (int count : {110, 111}) {
+        Project project;
+        RecordingDialogs dialogs;
+        ImportDiagramFile(project, WriteDescription("many.txt", ManySensorBlocks(count)), dialogs);
+        EXPECT_EQ(project.addressedCount, count);
+        EXPECT_EQ(project.blocks[static_cast<std::size_t>(count - 1)].address, count);
+        if (count == 111)
+            EXPECT_EQ(dialogs.shown, (std::vector<RecordingDialogs::Shown>{
+                                         {"errorBox", u"Ошибка", u"Число блоков превышает допустимый предел"}}));
+        else
+            EXPECT_TRUE(dialogs.shown.empty());
+    }
+}
+
+TEST(DiagramImport, MoreGroupsThanTheTableHoldsAreRefused)
+{
+    Project project;
+    RecordingDialogs dialogs;
+    Lines lines = ManySensorBlocks(111);
+    lines.push_back(u"КСД-1 лишний");
+    EXPECT_FALSE(ImportDiagramFile(project, WriteDescription("too_many.txt", lines), dialogs));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, u"Ошибка");
+    EXPECT_NE(dialogs.shown[0].text.find(u"112"), Text::npos);
+    EXPECT_EQ(project.blockCount, 0);
+    EXPECT_TRUE(project.tree.empty());
+}
+
+TEST(DiagramImport, BinaryFileDoesNotCrash)
+{
+    std::string bytes;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes.push_back(static_cast<char>(state >> 24));
+    }
+    const Path path = Path(testing::TempDir()) / "binary.txt";
+    WriteFileBytes(path, bytes);
+    Project project;
+    RecordingDialogs dialogs;
+    try {
+        ImportDiagramFile(project, path, dialogs);
+    } catch (const ListIndexError&) {
+        // an incomplete last group is reported like any other
+    }
+    EXPECT_LE(project.blockCount, 111);
+}
+
+TEST(DiagramImport, HugeFileIsRefusedWithAMessage)
+{
+    const Path path = Path(testing::TempDir()) / "huge.txt";
+    WriteFileBytes(path, std::string(kMaxDescriptionBytes + 1, '\n'));
+    Project project;
+    RecordingDialogs dialogs;
+    EXPECT_FALSE(ImportDiagramFile(project, path, dialogs));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, u"Ошибка");
+}
+
+TEST(DiagramImport, CancelledDialogChangesNothing)
+{
+    Project project;
+    RecordingDialogs dialogs;
+    ImportDiagramFile(project, kExample, dialogs);
+    dialogs.textFile.reset();
+    ImportDiagram(project, dialogs);
+    EXPECT_EQ(project.blockCount, 13);
+}
