@@ -128,11 +128,11 @@ void TForm2::buildToolBar()
     toolBar->addSeparator();
     QAction* about = addButton("ToolButton6", IconKind::About, QString());
 
+    connect(open, &QAction::triggered, this, &TForm2::openProject);
+    connect(save, &QAction::triggered, this, &TForm2::saveProject);
     connect(importDiagram, &QAction::triggered, this, &TForm2::importDiagram);
     connect(about, &QAction::triggered, this, [this] { aboutBox_->showNonModal(); });
-    // Project files and the Tarvel import arrive with their commands.
-    Q_UNUSED(open);
-    Q_UNUSED(save);
+    // The Tarvel import arrives with its command.
     Q_UNUSED(importTarvel);
 }
 

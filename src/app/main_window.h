@@ -45,6 +45,10 @@ private:
     QWidget* buildLogicPage();
     QWidget* buildWritePage();
 
+    // Project files
+    void openProject();
+    void saveProject();
+
     // Structure page
     void importDiagram();
     void showTreeBlockInAddressList();

@@ -33,7 +33,7 @@ void RebuildAddressList(Project& project)
 {
     project.addressList.clear();
     for (const sUDZUnit& block : project.blocks)
-        if (block.address != 0)
+        if (block.address >= 1 && block.address <= kBlockTableSize)
             project.addressList.push_back({ZeroPadded(block.address, 3), block.name});
     std::stable_sort(project.addressList.begin(), project.addressList.end(),
                      [](const AddressRow& a, const AddressRow& b) { return a.address < b.address; });

@@ -1,0 +1,20 @@
+// Opening a saved project.
+#pragma once
+
+#include "model/project.h"
+#include "model/user_dialogs.h"
+#include "text/text_file.h"
+
+#include <optional>
+
+// Reads every file of the project of `chosenFile` into a new project. A
+// missing companion file shows its message and gives nothing; a broken file
+// throws with a message that names it. The project in memory is therefore
+// only ever replaced by a project read whole.
+std::optional<Project> ReadProjectFiles(const Path& chosenFile, UserDialogs& dialogs);
+
+// The command: asks for the file and replaces `project` when the whole
+// project was read; otherwise `project` stays as it was. Returns true when
+// the project was replaced.
+bool OpenProject(Project& project, UserDialogs& dialogs);
+bool OpenProjectFile(Project& project, const Path& chosenFile, UserDialogs& dialogs);

@@ -1,0 +1,56 @@
+#include "persist/tree_file.h"
+
+#include <stdexcept>
+
+namespace {
+
+void AppendLines(const std::vector<TreeNode>& nodes, std::size_t depth, Lines& lines)
+{
+    for (const TreeNode& node : nodes) {
+        lines.push_back(Text(depth, u'\t') + node.text);
+        AppendLines(node.children, depth + 1, lines);
+    }
+}
+
+} // namespace
+
+Lines TreeFileLines(const std::vector<TreeNode>& tree)
+{
+    Lines lines;
+    AppendLines(tree, 0, lines);
+    return lines;
+}
+
+std::vector<TreeNode> ParseTreeFileLines(const Lines& lines)
+{
+    std::vector<TreeNode> tree;
+    // The chain of the last node's ancestors, by level: the list each level appends to.
+    std::vector<std::vector<TreeNode>*> levels;
+    std::size_t previousLevel = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Text& line = lines[i];
+        std::size_t level = 0;
+        while (level < line.size() && (line[level] == u'\t' || line[level] == u' '))
+            ++level;
+        const Text text = line.substr(level);
+        if (i == 0) {
+            level = 0;
+        } else if (level > previousLevel + 1) {
+            throw std::runtime_error("Строка " + std::to_string(i + 1) +
+                                     " файла структуры лежит глубже предыдущей более чем на один уровень");
+        }
+        levels.resize(level + 1);
+        std::vector<TreeNode>& siblings = level == 0 ? tree : levels[level - 1]->back().children;
+        siblings.push_back({text, true, {}});
+        levels[level] = &siblings;
+        previousLevel = level;
+    }
+    return tree;
+}
+
+Lines DecodeUtf16LeLines(std::string_view bytes)
+{
+    if (!bytes.starts_with("\xFF\xFE"))
+        return DecodeLines(std::string("\xFF\xFE") + std::string(bytes));
+    return DecodeLines(bytes);
+}

@@ -1,0 +1,105 @@
+#include "persist/uul_file.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+Text Number(std::uint8_t value)
+{
+    return Decimal(value);
+}
+
+class LineReader {
+public:
+    explicit LineReader(const Lines& lines) : lines_(lines) {}
+
+    const Text& text()
+    {
+        if (next_ >= lines_.size())
+            throw std::runtime_error("Файл проекта *.uul обрывается на строке " + std::to_string(next_ + 1) +
+                                     ": в нём должно быть " + std::to_string(kUulLineCount) + " строк");
+        return lines_[next_++];
+    }
+
+    std::uint8_t byte()
+    {
+        const Text& line = text();
+        const Text digits = Trim(line);
+        unsigned value = 0;
+        bool ok = !digits.empty() && digits.size() <= 3;
+        for (char16_t c : digits) {
+            ok = ok && c >= u'0' && c <= u'9';
+            value = value * 10 + static_cast<unsigned>(c - u'0');
+        }
+        if (!ok || value > 255)
+            throw std::runtime_error("Строка " + std::to_string(next_) + " файла проекта *.uul: «" + ToUtf8(line) +
+                                     "» не является числом от 0 до 255");
+        return static_cast<std::uint8_t>(value);
+    }
+
+private:
+    const Lines& lines_;
+    std::size_t next_ = 0;
+};
+
+void PutSignal(const sSignal& signal, Lines& lines)
+{
+    lines.push_back(signal.text);
+    lines.push_back(Number(signal.kind));
+    lines.push_back(signal.code);
+    lines.push_back(signal.signalName);
+}
+
+void GetSignal(LineReader& reader, sSignal& signal)
+{
+    signal.text = reader.text();
+    signal.kind = reader.byte();
+    signal.code = reader.text();
+    signal.signalName = reader.text();
+}
+
+} // namespace
+
+Lines UulFileLines(const Project& project)
+{
+    Lines lines;
+    lines.reserve(kUulLineCount);
+    lines.push_back(Number(project.urovCount));
+    lines.push_back(Number(project.blockCount));
+    lines.push_back(Number(project.addressedCount));
+    for (const sUDZUnit& block : project.blocks) {
+        lines.push_back(block.name);
+        lines.push_back(Number(block.type));
+        for (const sSignal& input : block.inputs)
+            PutSignal(input, lines);
+        for (const sSignal& output : block.outputs)
+            PutSignal(output, lines);
+        lines.push_back(block.outputSources[0]);
+        lines.push_back(block.outputSources[1]);
+        lines.push_back(Number(block.address));
+    }
+    return lines;
+}
+
+void ReadUulFileLines(const Lines& lines, Project& project)
+{
+    LineReader reader(lines);
+    project.urovCount = reader.byte();
+    project.blockCount = reader.byte();
+    project.addressedCount = reader.byte();
+    for (sUDZUnit& block : project.blocks) {
+        block = sUDZUnit{};
+        block.name = reader.text();
+        block.type = reader.byte();
+        for (sSignal& input : block.inputs)
+            GetSignal(reader, input);
+        for (sSignal& output : block.outputs)
+            GetSignal(reader, output);
+        block.outputSources[0] = reader.text();
+        block.outputSources[1] = reader.text();
+        block.address = reader.byte();
+        if (block.outputs[0].kind != 0)
+            block.programList.emplace();
+    }
+}
