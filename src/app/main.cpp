@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTranslator>
 
 #include <exception>
@@ -22,6 +23,9 @@ int main(int argc, char* argv[])
 
     try {
         TForm2 form2;
+        // Without a window manager "maximised" means nothing: fill the screen.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            form2.setGeometry(screen->availableGeometry());
         form2.showMaximized();
         return QApplication::exec();
     } catch (const std::exception& error) {

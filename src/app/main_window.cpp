@@ -79,7 +79,7 @@ TForm2::TForm2(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
     pageControl_->addTab(buildStructurePage(), QStringLiteral("Структура"));
     pageControl_->addTab(buildLogicPage(), QStringLiteral("Логика"));
     pageControl_->addTab(buildWritePage(), QStringLiteral("Запись\\Чтение"));
-    pageControl_->setMinimumSize(900, 520);
+    pageControl_->setMinimumSize(800, 480);
     pageControl_->setCurrentIndex(0);
 
     auto* scroll = new QScrollArea;
@@ -174,6 +174,8 @@ QWidget* TForm2::buildStructurePage()
     listView1_->setColumnWidth(1, 250);
     listView1_->horizontalHeader()->setStretchLastSection(true);
     listView1_->verticalHeader()->hide();
+    listView1_->verticalHeader()->setDefaultSectionSize(listView1_->fontMetrics().height() + 6);
+    listView1_->setWordWrap(false);
     listView1_->setShowGrid(true);
     listView1_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
