@@ -1,0 +1,29 @@
+#include "codegen/block_program_view.h"
+
+#include <gtest/gtest.h>
+
+TEST(BlockProgramView, CheckWordLineBeforeTheTenthInstruction)
+{
+    Project project;
+    ResetProject(project);
+    project.blocks[1].name = u"КРЛ-1 Q1";
+    project.blocks[2].name = u"КРЛ-1 Q1"; // the first of two equal names is shown
+    project.blocks[2].programList.emplace(std::vector<Text>{u"END"});
+    std::vector<Text> lines(11, u"AND ВОД 001");
+    project.blocks[1].programList.emplace(lines);
+    for (std::uint16_t i = 0; i < 20; ++i)
+        project.blocks[1].codeWords[i] = static_cast<std::uint16_t>(0xA000 + i);
+
+    const std::vector<Text> view = BlockProgramView(project, u"КРЛ-1 Q1");
+    ASSERT_EQ(view.size(), 12u);
+    EXPECT_EQ(view[0], u"line 0 (a000)");
+    EXPECT_EQ(view[8], u"line 8 (a008)");
+    EXPECT_EQ(view[9], u"CRC(a009)");
+    EXPECT_EQ(view[10], u"line 9 (a00a)");
+    EXPECT_EQ(view[11], u"line 10 (a00b)");
+
+    EXPECT_TRUE(BlockProgramView(project, u"нет такого").empty());
+    project.blocks[1].programList.reset();
+    EXPECT_TRUE(BlockProgramView(project, u"КРЛ-1 Q1").empty());
+    EXPECT_EQ(HexWord(0x0B5), u"00b5");
+}
