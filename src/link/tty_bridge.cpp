@@ -1,0 +1,174 @@
+#include "link/tty_bridge.h"
+
+#include "link/tty_line.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// A write that the device does not take within this time has failed.
+constexpr std::chrono::milliseconds kWriteBound{1000};
+
+timespec ToTimespec(std::chrono::microseconds wait)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+    return {static_cast<time_t>(seconds.count()),
+            static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(wait - seconds).count())};
+}
+
+// Waits for `events` on fd; false when the device hung up or failed.
+bool WaitFor(int fd, short events, std::chrono::microseconds wait, bool& ready)
+{
+    pollfd entry{fd, events, 0};
+    const timespec timeout = ToTimespec(wait);
+    const int result = ppoll(&entry, 1, &timeout, nullptr);
+    ready = false;
+    if (result < 0)
+        return errno == EINTR;
+    if (result == 0)
+        return true;
+    if ((entry.revents & (POLLERR | POLLNVAL)) != 0)
+        return false;
+    ready = (entry.revents & (events | POLLHUP)) != 0;
+    return true;
+}
+
+class TtyByteSource final : public ByteSource {
+public:
+    explicit TtyByteSource(int fd) : fd_(fd) {}
+
+    BridgeStatus readSome(std::uint8_t* buffer, std::size_t capacity, std::chrono::microseconds waitAtMost,
+                          std::size_t& received) override
+    {
+        received = 0;
+        bool ready = false;
+        if (!WaitFor(fd_, POLLIN, waitAtMost, ready))
+            return BridgeStatus::failed;
+        if (!ready)
+            return BridgeStatus::ok;
+        const ssize_t n = ::read(fd_, buffer, capacity);
+        if (n > 0) {
+            received = static_cast<std::size_t>(n);
+            return BridgeStatus::ok;
+        }
+        // End of file on a terminal: the other side hung up (unplugged).
+        if (n == 0)
+            return BridgeStatus::failed;
+        return errno == EAGAIN || errno == EINTR ? BridgeStatus::ok : BridgeStatus::failed;
+    }
+
+private:
+    int fd_;
+};
+
+BridgeStatus StatusOf(bool done)
+{
+    return done ? BridgeStatus::ok : BridgeStatus::failed;
+}
+
+} // namespace
+
+TtyBridge::TtyBridge(std::string devicePath, Clock& clock, const ReceiveTiming& timing)
+    : devicePath_(std::move(devicePath)), clock_(clock), timing_(timing)
+{
+}
+
+TtyBridge::~TtyBridge()
+{
+    close();
+}
+
+BridgeStatus TtyBridge::countDevices(std::size_t& count)
+{
+    std::error_code error;
+    const bool exists = std::filesystem::exists(devicePath_, error);
+    if (error)
+        return BridgeStatus::failed;
+    count = exists ? 1 : 0;
+    return BridgeStatus::ok;
+}
+
+BridgeStatus TtyBridge::open()
+{
+    close();
+    fd_ = ::open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ >= 0)
+        return BridgeStatus::ok;
+    return errno == EACCES || errno == EPERM ? BridgeStatus::permissionDenied : BridgeStatus::failed;
+}
+
+BridgeStatus TtyBridge::setSpeed(unsigned baudRate)
+{
+    return StatusOf(isOpen() && tty_line::SetSpeed(fd_, baudRate));
+}
+
+BridgeStatus TtyBridge::setCharacterFormat(const CharacterFormat& format)
+{
+    return StatusOf(isOpen() && tty_line::SetRawCharacterFormat(fd_, format));
+}
+
+BridgeStatus TtyBridge::setFlowControlOff()
+{
+    return StatusOf(isOpen() && tty_line::SetFlowControlOff(fd_));
+}
+
+BridgeStatus TtyBridge::purge()
+{
+    return StatusOf(isOpen() && tty_line::Flush(fd_));
+}
+
+BridgeStatus TtyBridge::write(const std::uint8_t* bytes, std::size_t count, std::size_t& written)
+{
+    written = 0;
+    if (!isOpen())
+        return BridgeStatus::failed;
+    const Clock::Instant deadline = clock_.now() + kWriteBound;
+    while (written < count) {
+        const ssize_t n = ::write(fd_, bytes + written, count - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return BridgeStatus::failed;
+        const Clock::Instant now = clock_.now();
+        if (now >= deadline)
+            return BridgeStatus::failed;
+        bool ready = false;
+        if (!WaitFor(fd_, POLLOUT, std::chrono::duration_cast<std::chrono::microseconds>(deadline - now), ready))
+            return BridgeStatus::failed;
+    }
+    return BridgeStatus::ok;
+}
+
+BridgeStatus TtyBridge::setTimeouts(std::chrono::milliseconds read, std::chrono::milliseconds)
+{
+    timing_.firstByteTimeout = read;
+    return BridgeStatus::ok;
+}
+
+BridgeStatus TtyBridge::read(std::uint8_t* buffer, std::size_t capacity, std::size_t& received)
+{
+    received = 0;
+    if (!isOpen())
+        return BridgeStatus::failed;
+    TtyByteSource source(fd_);
+    return ReceiveReply(source, clock_, timing_, buffer, capacity, received);
+}
+
+void TtyBridge::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+Text TtyBridge::accessHint() const
+{
+    return u"Нет прав доступа к " + FromUtf8(devicePath_) +
+           u". Добавьте пользователя в группу dialout (sudo usermod -aG dialout $USER) и войдите в систему заново.";
+}

@@ -1,0 +1,37 @@
+#include "link/write_configuration.h"
+
+#include "link/frame_sequence.h"
+#include "link/link_messages.h"
+
+bool WriteConfiguration(const Project& project, Bridge& bridge, UserDialogs& dialogs,
+                        const WriteCallbacks& callbacks)
+{
+    std::size_t count = 0;
+    if (bridge.countDevices(count) != BridgeStatus::ok) {
+        dialogs.message(kDeviceCountFailedMessage);
+        return false;
+    }
+    if (count == 0) {
+        dialogs.message(kNoControlBlockMessage);
+        return false;
+    }
+    if (count > 1) {
+        dialogs.message(kSeveralControlBlocksMessage);
+        return false;
+    }
+    if (project.generatedBlocks.empty()) {
+        dialogs.message(kNotGeneratedMessage);
+        return false;
+    }
+    const FrameSequence sequence = BuildFrameSequence(project);
+    // Right after a project is opened the generated-block list is filled but
+    // nothing is generated: the sequence holds only the terminator.
+    if (sequence.frameCount == 0) {
+        dialogs.message(kNotGeneratedMessage);
+        return false;
+    }
+    if (callbacks.startProgress)
+        callbacks.startProgress(sequence.frameCount);
+    RunTransfer(sequence, bridge, dialogs, callbacks.transfer);
+    return true;
+}

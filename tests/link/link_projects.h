@@ -1,0 +1,49 @@
+// Projects and frame checks shared by the link tests.
+#pragma once
+
+#include "codegen/crc16.h"
+#include "link/frame_sequence.h"
+#include "model/project.h"
+
+#include <memory>
+#include <vector>
+
+// Bytes that differ from their neighbours and include 0x03, 0x04, 0x0A, 0x0D,
+// 0x11, 0x13 and 0x7F, which a terminal not in raw mode would eat or change.
+inline std::vector<std::uint8_t> PatternBytes(std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 37 + 3);
+    return bytes;
+}
+
+inline void SetImage(sUDZUnit& block, std::uint8_t address, std::uint16_t codeLength, std::uint16_t seed)
+{
+    block.name = u"Блок";
+    block.address = address;
+    block.codeLength = codeLength;
+    for (std::size_t k = 0; k < kMaxCodeWords; ++k)
+        block.codeWords[k] = static_cast<std::uint16_t>(seed + 0x0101 * k);
+}
+
+// Structure file of 31 bytes (frames 0 to 3), block table entry 0 at address
+// 5 with 10 words (frames 4 and 5), entry 1 at address 2 with 50 words
+// (frames 6 to 12); 13 frames in all.
+inline std::unique_ptr<Project> SampleProject()
+{
+    auto project = std::make_unique<Project>();
+    project->structureFile = PatternBytes(31);
+    SetImage(project->blocks[0], 5, 10, 0x0E00);
+    SetImage(project->blocks[1], 2, 50, 0x1234);
+    project->generatedBlocks = {u"Блок"};
+    return project;
+}
+constexpr std::size_t kSampleFrameCount = 13;
+
+// True when the frame's last two bytes are the CRC of the rest, high byte first.
+inline bool FrameCrcHolds(std::span<const std::uint8_t> payload)
+{
+    const std::uint16_t checkWord = ComputeCrc16(payload.data(), payload.size() - 2);
+    return payload[payload.size() - 2] == (checkWord & 0xFF) && payload[payload.size() - 1] == (checkWord >> 8);
+}

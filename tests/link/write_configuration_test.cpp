@@ -1,0 +1,82 @@
+#include "link/write_configuration.h"
+
+#include "link/link_messages.h"
+#include "link/simulated_control_block.h"
+#include "link_projects.h"
+#include "support/recording_dialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CheckCase {
+    const char* name;
+    std::function<void(SimulatedControlBlock&, Project&)> arrange;
+    Text message;
+};
+
+const std::vector<CheckCase> kChecks = {
+    {"CountFails", [](auto& b, auto&) { b.setCountFails(); }, kDeviceCountFailedMessage},
+    {"NoBridge", [](auto& b, auto&) { b.setDeviceCount(0); }, kNoControlBlockMessage},
+    {"TwoBridges", [](auto& b, auto&) { b.setDeviceCount(2); }, kSeveralControlBlocksMessage},
+    {"NothingGenerated", [](auto&, auto& p) { p.generatedBlocks.clear(); }, kNotGeneratedMessage},
+    {"ListedButNoImages",  // as right after a project is opened
+     [](auto&, Project& p) {
+         p.structureFile.clear();
+         for (sUDZUnit& block : p.blocks)
+             block.codeLength = 0;
+     },
+     kNotGeneratedMessage},
+};
+
+class WriteCheck : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(WriteCheck, RefusesAndSendsNothing)
+{
+    auto project = SampleProject();
+    SimulatedControlBlock block;
+    RecordingDialogs dialogs;
+    GetParam().arrange(block, *project);
+    bool started = false;
+    WriteCallbacks callbacks;
+    callbacks.startProgress = [&](std::size_t) { started = true; };
+    EXPECT_FALSE(WriteConfiguration(*project, block, dialogs, callbacks));
+    EXPECT_EQ(dialogs.texts(), std::vector{GetParam().message});
+    EXPECT_EQ(block.openCount(), 0u);
+    EXPECT_FALSE(started);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, WriteCheck, testing::ValuesIn(kChecks),
+                         [](const testing::TestParamInfo<CheckCase>& param) { return param.param.name; });
+
+TEST(WriteConfiguration, ProgressRunsFromZeroToTheFrameCount)
+{
+    auto project = SampleProject();
+    SimulatedControlBlock block;
+    std::size_t maximum = 0;
+    std::size_t position = 0;
+    std::size_t positionAtFinish = 0;
+    WriteCallbacks callbacks;
+    callbacks.startProgress = [&](std::size_t frameCount) {
+        maximum = frameCount;
+        position = 0;
+    };
+    callbacks.transfer.advanceProgress = [&] { ++position; };
+    struct FinishWatch : RecordingDialogs {
+        std::function<void()> onMessage;
+        void message(const Text& text) override
+        {
+            onMessage();
+            RecordingDialogs::message(text);
+        }
+    } watch;
+    watch.onMessage = [&] { positionAtFinish = position; };
+    EXPECT_TRUE(WriteConfiguration(*project, block, watch, callbacks));
+    EXPECT_EQ(watch.texts(), std::vector{kWriteFinishedMessage});
+    EXPECT_EQ(maximum, kSampleFrameCount);
+    EXPECT_EQ(positionAtFinish, kSampleFrameCount);
+    EXPECT_EQ(block.structureMemory().size(), project->structureFile.size());
+    EXPECT_FALSE(block.isOpen());
+}
+
+} // namespace
