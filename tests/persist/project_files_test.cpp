@@ -189,7 +189,7 @@ TEST(ProjectFiles, BrokenFilesThrowAndKeepTheOpenProject)
         {"not a number", "pump.uul", "0\r\nтри\r\n", "не является числом"},
         {"does not fit 8 bits", "pump.uul", "0\r\n300\r\n", "не является числом"},
         {"too short", "pump.uul", "0\r\n3\r\n2\r\nКСД\r\n", "обрывается"},
-        {"tree too deep", "pump.tv1", std::string("r\0\r\0\n\0\t\0\t\0x\0", 14), "глубже"},
+        {"tree too deep", "pump.tv1", std::string("r\0\r\0\n\0\t\0\t\0x\0", 12), "глубже"},
         {"no .uul", "pump.uul", "", "Cannot open"},
     };
     for (const Case& c : cases) {
