@@ -1,0 +1,51 @@
+#include "codegen/instruction.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char16_t*, 8> kMnemonicTexts = {u"AND", u"ORL", u"NOT", u"ST0",
+                                                            u"ST1", u"SAV", u"RED", u"END"};
+
+} // namespace
+
+std::optional<Mnemonic> MnemonicFromText(TextView text)
+{
+    for (std::size_t i = 0; i < kMnemonicTexts.size(); ++i)
+        if (text == kMnemonicTexts[i])
+            return static_cast<Mnemonic>(i);
+    return std::nullopt;
+}
+
+Text MnemonicText(Mnemonic mnemonic)
+{
+    return kMnemonicTexts[static_cast<std::size_t>(mnemonic)];
+}
+
+bool TakesOperand(Mnemonic mnemonic)
+{
+    return mnemonic == Mnemonic::AND || mnemonic == Mnemonic::ORL || mnemonic == Mnemonic::SAV ||
+           mnemonic == Mnemonic::RED;
+}
+
+std::uint16_t InstructionWord(Mnemonic mnemonic, std::uint16_t operandCode)
+{
+    return static_cast<std::uint16_t>((static_cast<unsigned>(mnemonic) << 9) | (operandCode & kOperandCodeMask));
+}
+
+std::optional<Instruction<Text>> ParseInstructionLine(TextView line)
+{
+    const auto mnemonic = MnemonicFromText(line.substr(0, 3));
+    if (!mnemonic)
+        return std::nullopt;
+    if (!TakesOperand(*mnemonic))
+        return line.size() == 3 ? std::optional(Instruction<Text>{*mnemonic, {}}) : std::nullopt;
+    if (line.size() < 5 || line[3] != u' ')
+        return std::nullopt;
+    return Instruction<Text>{*mnemonic, Text(line.substr(4))};
+}
+
+Instruction<std::uint16_t> DecodeInstructionWord(std::uint16_t word)
+{
+    return {static_cast<Mnemonic>((word >> 9) & 7), static_cast<std::uint16_t>(word & kOperandCodeMask)};
+}

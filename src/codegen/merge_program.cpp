@@ -1,0 +1,68 @@
+#include "codegen/program_text.h"
+
+#include <algorithm>
+
+namespace {
+
+bool Reads(TextView line)
+{
+    return Contains(line, u"AND") || Contains(line, u"ORL") || Contains(line, u"RED");
+}
+
+bool IsMarked(TextView line)
+{
+    return line[0] == u'#' || line[0] == u'!';
+}
+
+// "#RED A002" → "RED", "SAV O004" → "SAV".
+Text MnemonicOf(const Text& line)
+{
+    return line[0] == u'#' ? Copy(line, 2, 3) : Copy(line, 1, 3);
+}
+
+void AppendSegment(ProgramText& target, const ProgramText& source, Segment segment)
+{
+    std::size_t remembered = segment.start;
+    target.push_back(source[segment.start]);
+    for (std::size_t k = segment.start + 1; k < segment.end; ++k) {
+        const Text& line = source[k];
+        if (Reads(line)) {
+            if (line.size() >= 5 && (line[4] == u'A' || line[4] == u'O'))
+                MarkSaveUsed(target, Copy(line, 5, static_cast<long long>(line.size())));
+            target.push_back(line);
+        } else if (Contains(line, u"SAV") && IsMarked(line)) {
+            const Text saved = Copy(line, 6, static_cast<long long>(line.size()));
+            if (MarkSaveUsed(target, saved)) {
+                const std::size_t dropped = std::min(k - 1 - remembered, target.size());
+                target.resize(target.size() - dropped);
+                remembered = k - 1;
+                target.push_back(MnemonicOf(source[k + 1]) + u" " + saved);
+            } else {
+                target.push_back(line);
+            }
+        } else {
+            target.push_back(line);
+        }
+    }
+    target.push_back(source[segment.end]);
+}
+
+} // namespace
+
+void MergeProgram(ProgramText& target, const ProgramText& source)
+{
+    if (target.empty()) {
+        target = source;
+        return;
+    }
+    const std::size_t segments = CountStartLines(source);
+    for (std::size_t i = 0; i < segments; ++i) {
+        const auto segment = FindSegment(source, i);
+        if (!segment)
+            continue;
+        const Text& last = source[segment->end];
+        if (MarkSaveUsed(target, Copy(last, 5, static_cast<long long>(last.size()))))
+            continue;
+        AppendSegment(target, source, *segment);
+    }
+}

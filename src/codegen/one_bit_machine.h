@@ -1,0 +1,117 @@
+// The interpreter of one-bit programs: an accumulator that ST0/ST1 set,
+// AND/ORL combine a cell into, SAV stores, RED loads, NOT inverts, END stops.
+// The values are those of an algebra, so one run can hold plain bits, 64
+// input combinations at once, or whole Boolean functions of the inputs:
+//
+//   struct Algebra {
+//       using Value = …;
+//       Value constant(bool);
+//       Value both(Value, Value);      // and
+//       Value either(Value, Value);    // or
+//       Value invert(Value);
+//       std::optional<Value> input(const Cell&); // none: a memory cell
+//   };
+//
+// A memory cell must be stored before it is read, an input is never stored,
+// and the accumulator must be set before it is used; a run that breaks one
+// of these rules reports a fault and stops.
+#pragma once
+
+#include "codegen/instruction.h"
+#include "codegen/program_text.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+template <class Cell, class Value>
+struct ProgramRun {
+    std::vector<std::pair<Cell, Value>> stores; // every store, in order
+    std::map<Cell, Value> memory;               // the memory cells at the end
+    std::optional<std::string> fault;
+};
+
+template <class Cell, class Algebra>
+ProgramRun<Cell, typename Algebra::Value> RunInstructions(const std::vector<Instruction<Cell>>& program,
+                                                         Algebra& algebra)
+{
+    using Value = typename Algebra::Value;
+    ProgramRun<Cell, Value> run;
+    std::optional<Value> accumulator;
+    for (std::size_t i = 0; i < program.size() && !run.fault; ++i) {
+        const Instruction<Cell>& instruction = program[i];
+        const std::string where = "instruction " + std::to_string(i + 1) + ": ";
+        auto read = [&]() -> std::optional<Value> {
+            if (auto value = algebra.input(instruction.operand))
+                return value;
+            const auto stored = run.memory.find(instruction.operand);
+            if (stored != run.memory.end())
+                return stored->second;
+            run.fault = where + "reads a cell that was never stored";
+            return std::nullopt;
+        };
+        const bool usesAccumulator = instruction.mnemonic == Mnemonic::AND || instruction.mnemonic == Mnemonic::ORL ||
+                                     instruction.mnemonic == Mnemonic::NOT || instruction.mnemonic == Mnemonic::SAV;
+        if (usesAccumulator && !accumulator) {
+            run.fault = where + "uses the accumulator before it is set";
+            break;
+        }
+        switch (instruction.mnemonic) {
+        case Mnemonic::ST0:
+        case Mnemonic::ST1:
+            accumulator = algebra.constant(instruction.mnemonic == Mnemonic::ST1);
+            break;
+        case Mnemonic::AND:
+            if (const auto value = read())
+                accumulator = algebra.both(*accumulator, *value);
+            break;
+        case Mnemonic::ORL:
+            if (const auto value = read())
+                accumulator = algebra.either(*accumulator, *value);
+            break;
+        case Mnemonic::RED:
+            if (const auto value = read())
+                accumulator = *value;
+            break;
+        case Mnemonic::NOT:
+            accumulator = algebra.invert(*accumulator);
+            break;
+        case Mnemonic::SAV:
+            if (algebra.input(instruction.operand)) {
+                run.fault = where + "stores into an input";
+                break;
+            }
+            run.memory.insert_or_assign(instruction.operand, *accumulator);
+            run.stores.emplace_back(instruction.operand, *accumulator);
+            break;
+        case Mnemonic::END:
+            return run;
+        }
+    }
+    return run;
+}
+
+// Function results ("A…", "O…"), the breaker-failure registers ("TUR…",
+// "MUR…") and the block outputs are memory cells; signal names, breaker-
+// failure results ("U…", device registers) and the constants are inputs.
+bool IsMemoryCell(TextView name);
+
+// Runs program lines without marks; a line that is no instruction is a fault.
+template <class Algebra>
+ProgramRun<Text, typename Algebra::Value> RunProgramText(const ProgramText& lines, Algebra& algebra)
+{
+    std::vector<Instruction<Text>> program;
+    program.reserve(lines.size());
+    for (const Text& line : lines) {
+        auto instruction = ParseInstructionLine(line);
+        if (!instruction) {
+            ProgramRun<Text, typename Algebra::Value> run;
+            run.fault = "not an instruction: " + ToUtf8(line);
+            return run;
+        }
+        program.push_back(std::move(*instruction));
+    }
+    return RunInstructions(program, algebra);
+}

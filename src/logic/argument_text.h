@@ -1,0 +1,34 @@
+// Argument texts: a function definition without its first character, such as
+// «(A000,O001,ВОД 003)» or, for a breaker-failure function, «T(x),M(y))УРОВk».
+#pragma once
+
+#include "text/text.h"
+
+#include <vector>
+
+// 1 plus the commas of the text, its last character left out.
+std::size_t CountArguments(TextView arguments);
+
+struct ArgumentAtPosition {
+    Text argument;       // "" past the last argument
+    bool nextIsFunction = false;
+};
+
+// The arguments in processing order: the function arguments (which stand
+// first) from the last to the first, then the others in their order.
+ArgumentAtPosition ArgumentAt(TextView arguments, std::size_t position);
+
+// The arguments in the order they are written.
+std::vector<Text> ArgumentsInDefinitionOrder(TextView arguments);
+
+bool NamesFunction(TextView argument); // first character "A", "O" or "U"
+
+struct BreakerFailureInputs {
+    Text tInput;
+    Text mInput;
+    long number = 0; // the УРОВ number; its registers are TUR/MUR number − 1
+};
+
+// Throws std::invalid_argument, with the run time's integer-conversion
+// message, when no decimal number follows "УРОВ".
+BreakerFailureInputs SplitBreakerFailureDefinition(TextView arguments);

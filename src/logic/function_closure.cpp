@@ -1,0 +1,99 @@
+#include "logic/function_closure.h"
+
+#include "logic/function_text.h"
+
+#include <set>
+#include <stdexcept>
+
+namespace {
+
+ParsedFunction ParseFunction(const Text& name, const Text& definition)
+{
+    ParsedFunction parsed;
+    parsed.name = name;
+    const Text arguments = Copy(definition, 2, static_cast<long long>(definition.size()));
+    const char16_t letter = name.empty() ? u'\0' : name[0];
+    if (letter == u'A' || letter == u'O') {
+        parsed.kind = letter == u'A' ? FunctionKind::AND : FunctionKind::OR;
+        parsed.arguments = ArgumentsInDefinitionOrder(arguments);
+    } else if (letter == u'U') {
+        parsed.kind = FunctionKind::breakerFailure;
+        parsed.breakerFailure = SplitBreakerFailureDefinition(arguments);
+    } else {
+        throw std::invalid_argument("function name of no known kind: " + ToUtf8(name));
+    }
+    return parsed;
+}
+
+class ClosureCollector {
+public:
+    explicit ClosureCollector(const std::vector<FunctionEntry>& functions) : functions_(functions) {}
+
+    // Adds name and what it needs; false (missingName set) when a name is not
+    // among the first scopeEnd entries.
+    bool collect(const Text& name, std::size_t scopeEnd)
+    {
+        if (collected_.contains(name))
+            return true;
+        const auto index = find(name, scopeEnd);
+        if (!index)
+            return false;
+        ParsedFunction parsed = ParseFunction(name, FunctionDefinitionOf(functions_[*index].text));
+        std::vector<Text> computed;
+        if (parsed.kind == FunctionKind::breakerFailure) {
+            for (const Text& input : {parsed.breakerFailure.tInput, parsed.breakerFailure.mInput}) {
+                if (!NamesFunction(input))
+                    continue;
+                if (input[0] == u'U') {
+                    if (!find(input, *index))
+                        return false;
+                } else {
+                    computed.push_back(input);
+                }
+            }
+        } else {
+            for (const Text& argument : parsed.arguments)
+                if (NamesFunction(argument))
+                    computed.push_back(argument);
+        }
+        for (const Text& nested : computed)
+            if (!collect(nested, *index))
+                return false;
+        collected_.insert(name);
+        closure_.functions.push_back(std::move(parsed));
+        return true;
+    }
+
+    FunctionClosure take() { return std::move(closure_); }
+    const Text& missingName() const { return missingName_; }
+
+private:
+    std::optional<std::size_t> find(const Text& name, std::size_t scopeEnd)
+    {
+        const auto index = FindFunctionEntry(functions_, name);
+        if (index && *index < scopeEnd)
+            return index;
+        missingName_ = name;
+        return std::nullopt;
+    }
+
+    const std::vector<FunctionEntry>& functions_;
+    std::set<Text> collected_;
+    FunctionClosure closure_;
+    Text missingName_;
+};
+
+} // namespace
+
+bool IsConstantArgument(TextView argument)
+{
+    return argument == u"C000" || argument == u"C001";
+}
+
+ClosureLookup CollectFunctionClosure(const std::vector<FunctionEntry>& functions, const Text& name)
+{
+    ClosureCollector collector(functions);
+    if (!collector.collect(name, functions.size()))
+        return {std::nullopt, collector.missingName()};
+    return {collector.take(), {}};
+}

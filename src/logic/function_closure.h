@@ -1,0 +1,41 @@
+// A function together with every function its program has to compute: the
+// functions named by AND and OR arguments and by breaker-failure inputs that
+// are AND or OR functions, recursively. A breaker-failure function named as
+// an argument is computed too (its registers stored); one named as the input
+// of another breaker-failure function is only read, as the device register
+// it is. Each name is looked up among the entries before the one that names
+// it, the way the function editor builds the list.
+#pragma once
+
+#include "logic/argument_text.h"
+#include "model/project.h"
+
+#include <optional>
+#include <vector>
+
+enum class FunctionKind { AND, OR, breakerFailure };
+
+struct ParsedFunction {
+    Text name;
+    FunctionKind kind = FunctionKind::AND;
+    std::vector<Text> arguments;        // AND and OR, in definition order
+    BreakerFailureInputs breakerFailure; // УРОВ
+};
+
+struct FunctionClosure {
+    // Every function needed, each after the functions it uses; the function
+    // itself last.
+    std::vector<ParsedFunction> functions;
+    const ParsedFunction& function() const { return functions.back(); }
+};
+
+struct ClosureLookup {
+    std::optional<FunctionClosure> closure;
+    Text missingName; // the first name not found, when closure is none
+};
+
+// Throws std::invalid_argument for a name of no known kind and for a
+// breaker-failure definition without its number.
+ClosureLookup CollectFunctionClosure(const std::vector<FunctionEntry>& functions, const Text& name);
+
+bool IsConstantArgument(TextView argument); // "C000", "C001"

@@ -1,0 +1,223 @@
+#include "logic/function_editor.h"
+
+#include "codegen/decimal_number.h"
+#include "logic/argument_text.h"
+#include "logic/function_program_builder.h"
+#include "logic/function_text.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+char16_t KindLetter(FunctionKind kind)
+{
+    switch (kind) {
+    case FunctionKind::AND: return u'A';
+    case FunctionKind::OR: return u'O';
+    case FunctionKind::breakerFailure: return u'U';
+    }
+    return u'A';
+}
+
+Text Join(const std::vector<Text>& texts)
+{
+    Text joined;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        joined += (i == 0 ? u"" : u",") + texts[i];
+    return joined;
+}
+
+// The number of a function name: the name without its kind letter.
+long FunctionNumber(TextView name)
+{
+    const auto number = ParseDecimal(Copy(name, 2, static_cast<long long>(name.size())));
+    if (!number)
+        throw std::invalid_argument("'" + ToUtf8(Copy(name, 2, static_cast<long long>(name.size()))) +
+                                    "' is not a valid integer value");
+    return *number;
+}
+
+bool Refuse(UserDialogs& dialogs, const Text& message)
+{
+    dialogs.message(message);
+    return false;
+}
+
+// Does any entry after `index`, or any bound output, name the function?
+std::optional<Text> UseOfFunction(const Project& project, std::size_t index, const Text& name)
+{
+    for (std::size_t i = index + 1; i < project.functions.size(); ++i)
+        if (Contains(project.functions[i].text, name))
+            return FunctionNameOf(project.functions[i].text);
+    for (const sUDZUnit& block : project.blocks)
+        for (const Text& source : block.outputSources)
+            if (source == name)
+                return block.name;
+    return std::nullopt;
+}
+
+// A change may name only functions before the changed one.
+bool ChangedArgumentsNameEarlierFunctions(const Project& project, const FunctionEditorState& editor,
+                                          UserDialogs& dialogs)
+{
+    for (const std::vector<Text>* list : {&editor.arguments, &editor.mInputs}) {
+        if (list == &editor.mInputs && editor.kind != FunctionKind::breakerFailure)
+            continue;
+        for (const Text& argument : *list) {
+            if (!NamesFunction(argument))
+                continue;
+            const auto entry = FindFunctionEntry(project.functions, argument);
+            if (entry && *entry >= editor.editedFunctionIndex)
+                return Refuse(dialogs, u"Ошибка! Функция может использовать только функции, заданные до неё! "
+                                       u"Аргумент " + argument + u" задан не раньше изменяемой функции.");
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void AddArguments(std::vector<Text>& list, const std::vector<Text>& texts)
+{
+    for (const Text& text : texts) {
+        const auto at = std::upper_bound(list.begin(), list.end(), text,
+                                         [](const Text& a, const Text& b) { return ListTextLess(a, b); });
+        list.insert(at, text);
+    }
+}
+
+void RemoveArguments(std::vector<Text>& list, std::vector<std::size_t> indexes)
+{
+    std::sort(indexes.rbegin(), indexes.rend());
+    for (std::size_t index : indexes)
+        if (index < list.size())
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::vector<Text> SelectedArgumentTexts(const Project& project, const LogicSelection& selection)
+{
+    std::vector<Text> texts;
+    for (std::size_t i : selection.functions.selected)
+        texts.push_back(FunctionNameOf(project.functions.at(i).text));
+    for (std::size_t i : selection.sensors.selected)
+        texts.push_back(project.sensors[i]);
+    for (std::size_t i : selection.discreteInputs.selected)
+        texts.push_back(project.discreteInputs[i]);
+    return texts;
+}
+
+void CloseFunctionEditor(FunctionEditorState& editor)
+{
+    editor.arguments.clear();
+    editor.mInputs.clear();
+    editor.editMode = false;
+    editor.editedBreakerFailureNumber = 0;
+}
+
+CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const LogicSelection& selection,
+                            UserDialogs& dialogs)
+{
+    CommitResult result;
+    const long next = project.functions.empty() ? 0 : FunctionNumber(FunctionNameOf(project.functions.back().text)) + 1;
+
+    if (editor.kind == FunctionKind::breakerFailure) {
+        if (editor.arguments.empty())
+            return Refuse(dialogs, u"Ошибка! Не указаны аргументы Т-входа!"), result;
+        if (editor.arguments.size() >= 2)
+            return Refuse(dialogs, u"Ошибка! Слишком много аргументов Т-входа!"), result;
+        if (editor.mInputs.empty())
+            return Refuse(dialogs, u"Ошибка! Не указаны аргументы М-входа!"), result;
+        if (editor.mInputs.size() >= 2)
+            return Refuse(dialogs, u"Ошибка! Слишком много аргументов М-входа!"), result;
+    } else {
+        if (editor.arguments.empty()) {
+            AddArguments(editor.arguments, SelectedArgumentTexts(project, selection));
+            result.tookMainSelection = true;
+            if (editor.arguments.empty())
+                return Refuse(dialogs, u"Ошибка! Не указаны аргументы функции!"), result;
+        }
+        if (editor.arguments.size() == 1)
+            return Refuse(dialogs, u"Ошибка! Функция должна содержать более одного аргумента!"), result;
+    }
+
+    // A changed function keeps its number, so that every reference to it stays right.
+    Text oldName;
+    long number = next;
+    if (editor.editMode) {
+        if (editor.editedFunctionIndex >= project.functions.size())
+            throw std::out_of_range("List index out of bounds (" + std::to_string(editor.editedFunctionIndex) + ")");
+        oldName = FunctionNameOf(project.functions[editor.editedFunctionIndex].text);
+        number = FunctionNumber(oldName);
+        if (!ChangedArgumentsNameEarlierFunctions(project, editor, dialogs))
+            return result;
+    }
+    Text name = Text(1, KindLetter(editor.kind)) + ZeroPadded(number, 3);
+    if (editor.editMode && name != oldName) {
+        if (const auto use = UseOfFunction(project, editor.editedFunctionIndex, oldName))
+            return Refuse(dialogs, u"Ошибка! Функция " + oldName + u" уже используется (" + *use +
+                                       u")! Тип используемой функции изменить нельзя."),
+                   result;
+    }
+
+    Text definition;
+    bool newBreakerFailureNumber = false;
+    if (editor.kind == FunctionKind::breakerFailure) {
+        long urovNumber = editor.editMode ? editor.editedBreakerFailureNumber : 0;
+        if (urovNumber == 0) {
+            if (project.urovCount >= kMaxBreakerFailureFunctions)
+                return Refuse(dialogs, u"Ошибка! Превышено число УРОВ!"), result;
+            urovNumber = project.urovCount + 1;
+            newBreakerFailureNumber = true;
+        }
+        definition = u"(T(" + Join(editor.arguments) + u"),M(" + Join(editor.mInputs) + u"))УРОВ" + Decimal(urovNumber);
+        if (newBreakerFailureNumber)
+            ++project.urovCount;
+    } else {
+        definition = Text(1, KindLetter(editor.kind)) + u"(" + Join(editor.arguments) + u")";
+    }
+
+    for (const FunctionEntry& entry : project.functions)
+        if (FunctionDefinitionOf(entry.text) == definition)
+            return Refuse(dialogs, u"Ошибка! Дублирование! Функция уже определена как " + FunctionNameOf(entry.text)),
+                   result;
+
+    const Text text = name + u"{" + definition + u"}";
+    if (editor.editMode) {
+        project.functions[editor.editedFunctionIndex].text = text;
+        RebuildFunctionPrograms(project, dialogs);
+        CloseFunctionEditor(editor);
+        result.outcome = CommitOutcome::replaced;
+        return result;
+    }
+    project.functions.push_back({text, {}});
+    if (auto program = BuildFunctionProgram(project, text, dialogs))
+        project.functions.back().program = std::move(*program);
+    editor.arguments.clear();
+    editor.mInputs.clear();
+    result.outcome = CommitOutcome::added;
+    return result;
+}
+
+void ChangeFunction(const Project& project, FunctionEditorState& editor, std::size_t index)
+{
+    editor.arguments.clear();
+    editor.mInputs.clear();
+    const Text& text = project.functions.at(index).text;
+    const Text name = FunctionNameOf(text);
+    const Text arguments = Copy(FunctionDefinitionOf(text), 2, static_cast<long long>(text.size()));
+    const char16_t letter = name.empty() ? u'\0' : name[0];
+    editor.editedBreakerFailureNumber = 0;
+    if (letter == u'A' || letter == u'O') {
+        editor.kind = letter == u'A' ? FunctionKind::AND : FunctionKind::OR;
+        AddArguments(editor.arguments, ArgumentsInDefinitionOrder(arguments));
+    } else if (letter == u'U') {
+        editor.kind = FunctionKind::breakerFailure;
+        const BreakerFailureInputs inputs = SplitBreakerFailureDefinition(arguments);
+        AddArguments(editor.arguments, {inputs.tInput});
+        AddArguments(editor.mInputs, {inputs.mInput});
+        editor.editedBreakerFailureNumber = inputs.number;
+    }
+    editor.editMode = true;
+    editor.editedFunctionIndex = index;
+}

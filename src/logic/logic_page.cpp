@@ -1,0 +1,111 @@
+#include "logic/logic_page.h"
+
+#include "logic/function_text.h"
+
+#include <algorithm>
+
+namespace {
+
+const Text kProgramHead(47, u'=');
+const Text kProgramFoot(47, u'*');
+
+// The source of a bound output entry, "" for an unbound one.
+Text BoundSource(const Text& entry)
+{
+    return Copy(entry, 1, static_cast<long long>(Pos(u"=", entry)) - 1);
+}
+
+// Output texts are compared without surrounding blanks and control
+// characters, in binding and unbinding alike.
+void SetSources(Project& project, const Text& outputText, const Text& source)
+{
+    for (sUDZUnit& block : project.blocks)
+        for (std::size_t k = 0; k < 2; ++k)
+            if (block.outputs[k].kind != 0 && Trim(block.outputs[k].text) == outputText)
+                block.outputSources[k] = source;
+}
+
+} // namespace
+
+std::vector<Text> FunctionProgramView(const Project& project, std::size_t index)
+{
+    const FunctionEntry& entry = project.functions.at(index);
+    std::vector<Text> view{entry.text, kProgramHead};
+    view.insert(view.end(), entry.program.begin(), entry.program.end());
+    view.push_back(kProgramFoot);
+    return view;
+}
+
+bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected, UserDialogs& dialogs)
+{
+    bool deleted = false;
+    for (std::size_t p = project.functions.size(); p-- > 0;) {
+        if (std::find(selected.begin(), selected.end(), p) == selected.end())
+            continue;
+        const Text name = FunctionNameOf(project.functions[p].text);
+        for (std::size_t later = p + 1; later < project.functions.size(); ++later) {
+            if (Contains(project.functions[later].text, name)) {
+                dialogs.message(u"Ошибка! Функция уже используется в логике! Удалите все функции где задействована " +
+                                name);
+                return deleted;
+            }
+        }
+        for (const Text& output : project.outputs) {
+            if (BoundSource(output) == name) {
+                dialogs.message(u"Ошибка! Функция " + name + u" связана с дискретным выходом «" + output +
+                                u"»! Сначала развяжите выход.");
+                return deleted;
+            }
+        }
+        project.functions.erase(project.functions.begin() + static_cast<std::ptrdiff_t>(p));
+        deleted = true;
+    }
+    return deleted;
+}
+
+BindOutcome BindOutput(Project& project, const LogicSelection& selection, UserDialogs& dialogs)
+{
+    const std::size_t k =
+        selection.sensors.selected.size() + selection.discreteInputs.selected.size() + selection.functions.selected.size();
+    if (k >= 2) {
+        dialogs.message(u"Ошибка! Выбрано более одного аргумента!");
+        return BindOutcome::refusedClearSelections;
+    }
+    if (k == 0) {
+        dialogs.message(u"Ошибка! Не выбрано ни одного аргумента!");
+        return BindOutcome::refusedClearSelections;
+    }
+    if (!selection.outputs.current || *selection.outputs.current >= project.outputs.size()) {
+        dialogs.message(u"Ошибка! Не выбрано ни одного выхода!");
+        return BindOutcome::refusedClearSelections;
+    }
+    const std::size_t outputIndex = *selection.outputs.current;
+    const Text outputText = project.outputs[outputIndex];
+    if (Contains(outputText, u"=")) {
+        dialogs.message(u"Ошибка! Выход уже связан с функцией!");
+        return BindOutcome::refusedKeepSelections;
+    }
+    // The one selected entry is the source.
+    Text source;
+    if (!selection.sensors.selected.empty())
+        source = project.sensors[selection.sensors.selected.front()];
+    else if (!selection.discreteInputs.selected.empty())
+        source = project.discreteInputs[selection.discreteInputs.selected.front()];
+    else
+        source = FunctionNameOf(project.functions.at(selection.functions.selected.front()).text);
+
+    project.outputs.replaceAt(outputIndex, source + u"=" + outputText);
+    SetSources(project, Trim(outputText), source);
+    return BindOutcome::bound;
+}
+
+std::optional<std::size_t> UnbindOutput(Project& project, std::optional<std::size_t> currentOutput)
+{
+    if (!currentOutput || *currentOutput >= project.outputs.size())
+        return std::nullopt;
+    const Text& entry = project.outputs[*currentOutput];
+    const Text outputText = Copy(entry, static_cast<long long>(Pos(u"=", entry)) + 1, static_cast<long long>(entry.size()));
+    const std::size_t at = project.outputs.replaceAt(*currentOutput, outputText);
+    SetSources(project, Trim(outputText), Text());
+    return at;
+}

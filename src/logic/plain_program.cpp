@@ -1,0 +1,39 @@
+#include "logic/plain_program.h"
+
+#include "logic/function_values.h"
+
+namespace {
+
+void AppendRegisterStore(ProgramText& program, const Text& input, const Text& cell)
+{
+    if (input == u"C000") {
+        program.push_back(u"ST0");
+    } else if (input == u"C001") {
+        program.push_back(u"ST1");
+    } else {
+        program.push_back(u"ST1");
+        program.push_back(u"AND " + input);
+    }
+    program.push_back(u"SAV " + cell);
+}
+
+} // namespace
+
+ProgramText BuildPlainFunctionProgram(const FunctionClosure& closure)
+{
+    ProgramText program;
+    for (const ParsedFunction& function : closure.functions) {
+        if (function.kind == FunctionKind::breakerFailure) {
+            const BreakerFailureInputs& inputs = function.breakerFailure;
+            AppendRegisterStore(program, inputs.tInput, BreakerFailureRegister(u"TUR", inputs.number));
+            AppendRegisterStore(program, inputs.mInput, BreakerFailureRegister(u"MUR", inputs.number));
+            continue;
+        }
+        const bool isAnd = function.kind == FunctionKind::AND;
+        program.push_back(isAnd ? u"ST1" : u"ST0");
+        for (const Text& argument : function.arguments)
+            program.push_back((isAnd ? u"AND " : u"ORL ") + argument);
+        program.push_back(u"SAV " + function.name);
+    }
+    return program;
+}

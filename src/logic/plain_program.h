@@ -1,0 +1,11 @@
+// The plain function program: every function of the closure computed into its
+// own cell in order (its registers, for a breaker-failure function), each as
+// one start line, one line per argument and one store. Right by
+// construction, and every store begins its own segment, so the program
+// merges cleanly into others.
+#pragma once
+
+#include "codegen/program_text.h"
+#include "logic/function_closure.h"
+
+ProgramText BuildPlainFunctionProgram(const FunctionClosure& closure);
