@@ -1,11 +1,43 @@
 // The function editor "Создание группы/функции": a non-modal window whose
-// arguments are picked in the main window's lists while it is open.
+// arguments are picked in the main window's lists while it is open. It shows
+// the editor state the main window keeps and reports what the user asks.
 #pragma once
 
+#include "logic/function_editor.h"
+
 #include <QWidget>
+
+class QGroupBox;
+class QListWidget;
+class QRadioButton;
 
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+
+    void showState(const FunctionEditorState& state);
+    std::vector<std::size_t> selectedArguments() const;
+    std::vector<std::size_t> selectedMInputs() const;
+    FunctionKind selectedKind() const;
+    void selectKind(FunctionKind kind);
+
+signals:
+    void takeSelection(bool intoMInputs);  // "Изменить" of either group
+    void removeSelected(bool fromMInputs); // "Удалить" of either group
+    void kindChosen(FunctionKind kind);
+    void commitRequested();                // "OK"
+    void cancelRequested();                // "Отмена", "Выход"
+    void shown();
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QListWidget* arguments_ = nullptr;
+    QListWidget* mInputs_ = nullptr;
+    QGroupBox* mInputGroup_ = nullptr;
+    QRadioButton* kinds_[3] = {};
 };

@@ -92,6 +92,7 @@ TForm2::TForm2(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
     form1_->hide();
     aboutBox_ = new TAboutBox(this);
     aboutBox_->hide();
+    connectLogicPage();
 }
 
 TForm2::~TForm2() = default;

@@ -2,6 +2,7 @@
 // button press and list click into one command of the core.
 #pragma once
 
+#include "logic/function_editor.h"
 #include "model/project.h"
 #include "model/user_dialogs.h"
 
@@ -58,6 +59,23 @@ private:
     void raiseAddress();
     void selectAddressRow(std::size_t row);
 
+    // Logic page
+    void connectLogicPage();
+    LogicSelection logicSelection() const;
+    void clearLogicSelections(bool outputsToo);
+    void openFunctionEditor();
+    void showFunctionProgram();
+    void functionListDoubleClicked();
+    void changeFunction();
+    void deleteFunctions();
+    void bindOutput();
+    void unbindOutput();
+    void editorTakeSelection(bool intoMInputs);
+    void editorRemoveSelected(bool fromMInputs);
+    void editorKindChosen(FunctionKind kind);
+    void editorCommit();
+    void editorCancel();
+
     // Refreshing the widgets from the project
     void refreshAfterReset();
     void refreshTree();
@@ -67,6 +85,7 @@ private:
     void refreshGeneratedBlocks();
 
     Project project_;
+    FunctionEditorState editor_;
     std::unique_ptr<UserDialogs> dialogs_;
     TForm1* form1_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
@@ -75,7 +94,7 @@ private:
     QTreeWidget* treeView1_ = nullptr;
     QTableWidget* listView1_ = nullptr;
     QPushButton* button10_ = nullptr;
-    QListWidget* listBox1_ = nullptr;
+    QListWidget* listBox1_ = nullptr; // sensors
     QListWidget* listBox2_ = nullptr;
     QListWidget* listBox3_ = nullptr;
     QListWidget* listBox4_ = nullptr;

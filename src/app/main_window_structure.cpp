@@ -135,6 +135,8 @@ void TForm2::refreshAfterReset()
     refreshGeneratedBlocks();
     listBox6_->clear();
     listBox7_->clear();
+    // The reset ends the function editor's change mode.
+    editor_.editMode = false;
 }
 
 void TForm2::refreshTree()

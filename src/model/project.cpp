@@ -21,6 +21,7 @@ void ResetProject(Project& project)
     project.blockCount = 0;
     project.addressedCount = 0;
     project.structureFile.clear();
+    project.lastGeneration.reset();
     project.treeCollapsed = false;
 }
 

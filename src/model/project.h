@@ -2,6 +2,7 @@
 // that the window shows. Objects refer to each other by text only.
 #pragma once
 
+#include "model/generation_record.h"
 #include "model/sorted_list.h"
 #include "text/text.h"
 
@@ -67,6 +68,7 @@ struct Project {
     // Window state that the reset restarts.
     bool treeCollapsed = false;
     std::vector<std::uint8_t> structureFile; // the last generation's structure file
+    std::optional<GenerationRecord> lastGeneration;
 };
 
 // Empties the whole project: every list, every block record free (type 255),
