@@ -1,5 +1,7 @@
 #include "persist/project_open.h"
 
+#include "logic/function_program_builder.h"
+#include "logic/function_text.h"
 #include "model/structure_page.h"
 #include "persist/project_names.h"
 #include "persist/tree_file.h"
@@ -39,6 +41,25 @@ void RewriteTreeFileWithMark(const Path& path, const Lines& lines)
         WriteFileBytes(path, EncodeUtf16LeLines(lines, true));
     } catch (const std::exception&) {
     }
+}
+
+// Function programs are rebuilt from the function texts, never taken on
+// trust: a program saved by an earlier version may compute something else.
+// The user is told when a stored program differed.
+void RebuildStoredFunctionPrograms(Project& project, UserDialogs& dialogs)
+{
+    std::vector<std::vector<Text>> stored;
+    for (const FunctionEntry& entry : project.functions)
+        stored.push_back(entry.program);
+    if (!RebuildFunctionPrograms(project, dialogs))
+        return;
+    Text changed;
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        if (stored[i] != project.functions[i].program)
+            changed += (changed.empty() ? u"" : u", ") + FunctionNameOf(project.functions[i].text);
+    if (!changed.empty())
+        dialogs.message(u"Программы функций " + changed +
+                        u" в файлах проекта отличались от построенных по тексту функций и построены заново.");
 }
 
 } // namespace
@@ -95,6 +116,7 @@ std::optional<Project> ReadProjectFiles(const Path& chosenFile, UserDialogs& dia
     ReadUulFileLines(ReadTextLines(uulPath, kMaxProjectFileBytes), project);
     RebuildAddressList(project);
     SetTreeExpanded(project.tree, true);
+    RebuildStoredFunctionPrograms(project, dialogs);
 
     RewriteTreeFileWithMark(treePath, treeLines);
     return project;

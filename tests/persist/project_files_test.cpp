@@ -236,3 +236,28 @@ TEST(ProjectFiles, ReadOnlyFolderStillOpens)
     EXPECT_EQ(project.blockCount, 3);
     EXPECT_FALSE(tree.starts_with("\xFF\xFE")); // it could not be rewritten, and that is fine
 }
+
+TEST(ProjectFiles, StoredFunctionProgramsAreRebuiltFromTheirTexts)
+{
+    const Path folder = CopyPumpProject("stored_programs");
+    // A program saved by an earlier version that loses the condition МТЗ 001.
+    WriteFileBytes(folder / "pump_part1.ob3", EncodeCp1251Lines({u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV O001"}));
+    RecordingDialogs dialogs;
+    const Project project = OpenPump(folder, dialogs);
+    EXPECT_EQ(project.functions[1].program,
+              (std::vector<Text>{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"#SAV A000", u"ORL МТЗ 001", u"SAV O001"}));
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<Text>{u"Программы функций O001 в файлах проекта отличались от построенных по тексту функций и "
+                                 u"построены заново."}));
+}
+
+TEST(ProjectFiles, FunctionThatCannotBeBuiltOpensWithoutAProgram)
+{
+    const Path folder = CopyPumpProject("unbuildable");
+    WriteFileBytes(folder / "pump.lb3", EncodeCp1251Lines({u"A000{A(ВОД 001,ВОД 002)}", u"O001{O(A009,МТЗ 001)}"}));
+    RecordingDialogs dialogs;
+    const Project project = OpenPump(folder, dialogs);
+    EXPECT_EQ(dialogs.texts(), (std::vector<Text>{u"Ошибка! Переменная A009 не найдена!"}));
+    EXPECT_FALSE(project.functions[0].program.empty());
+    EXPECT_TRUE(project.functions[1].program.empty());
+}
