@@ -132,9 +132,8 @@ void TForm2::buildToolBar()
     connect(open, &QAction::triggered, this, &TForm2::openProject);
     connect(save, &QAction::triggered, this, &TForm2::saveProject);
     connect(importDiagram, &QAction::triggered, this, &TForm2::importDiagram);
+    connect(importTarvel, &QAction::triggered, this, &TForm2::importTarvel);
     connect(about, &QAction::triggered, this, [this] { aboutBox_->showNonModal(); });
-    // The Tarvel import arrives with its command.
-    Q_UNUSED(importTarvel);
 }
 
 QWidget* TForm2::buildStructurePage()
@@ -209,10 +208,10 @@ QWidget* TForm2::buildStructurePage()
     layout->addWidget(addressGroup, 1);
 
     connect(button1, &QPushButton::clicked, this, &TForm2::importDiagram);
+    connect(button9, &QPushButton::clicked, this, &TForm2::importTarvel);
     connect(button10_, &QPushButton::clicked, this, &TForm2::toggleTree);
     connect(speedButton1, &QToolButton::clicked, this, &TForm2::lowerAddress);
     connect(speedButton2, &QToolButton::clicked, this, &TForm2::raiseAddress);
-    Q_UNUSED(button9);
     return page;
 }
 

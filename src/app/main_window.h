@@ -52,6 +52,10 @@ private:
 
     // Structure page
     void importDiagram();
+    void importTarvel();
+    // Runs an import; whatever it left in the project is shown, also when
+    // the general error report stopped it part-way.
+    void runImport(bool (*import)(Project&, const std::filesystem::path&, UserDialogs&));
     void showTreeBlockInAddressList();
     void showAddressRowInTree();
     void toggleTree();

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 
 #include "import/diagram_import.h"
+#include "import/tarvel_import.h"
 #include "model/structure_page.h"
 
 #include <QListWidget>
@@ -39,20 +40,28 @@ std::optional<std::size_t> SelectedRow(const QTableWidget* table)
 
 } // namespace
 
-void TForm2::importDiagram()
+void TForm2::runImport(bool (*import)(Project&, const std::filesystem::path&, UserDialogs&))
 {
-    runCommand([this] {
+    runCommand([this, import] {
         const auto path = dialogs_->chooseTextFile();
         if (!path)
             return;
-        // The general error report may stop the import part-way: show what
-        // was read before it, as the project now holds it.
         struct RefreshOnExit {
             TForm2* window;
             ~RefreshOnExit() { window->refreshAfterReset(); }
         } refresh{this};
-        ImportDiagramFile(project_, *path, *dialogs_);
+        import(project_, *path, *dialogs_);
     });
+}
+
+void TForm2::importDiagram()
+{
+    runImport(&ImportDiagramFile);
+}
+
+void TForm2::importTarvel()
+{
+    runImport(&ImportTarvelFile);
 }
 
 void TForm2::showTreeBlockInAddressList()

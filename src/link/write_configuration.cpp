@@ -2,6 +2,7 @@
 
 #include "link/frame_sequence.h"
 #include "link/link_messages.h"
+#include "model/generation_record.h"
 
 bool WriteConfiguration(const Project& project, Bridge& bridge, UserDialogs& dialogs,
                         const WriteCallbacks& callbacks)
@@ -21,6 +22,12 @@ bool WriteConfiguration(const Project& project, Bridge& bridge, UserDialogs& dia
     }
     if (project.generatedBlocks.empty()) {
         dialogs.message(kNotGeneratedMessage);
+        return false;
+    }
+    // Images from a generation that showed an error, or made before the
+    // project last changed, must never reach the device.
+    if (const auto reason = StaleGenerationReason(project)) {
+        dialogs.message(*reason);
         return false;
     }
     const FrameSequence sequence = BuildFrameSequence(project);

@@ -76,6 +76,15 @@ bool ChangedArgumentsNameEarlierFunctions(const Project& project, const Function
     return true;
 }
 
+bool BreakerFailureNumberTaken(const Project& project, long number)
+{
+    const Text suffix = u"))УРОВ" + Decimal(number) + u"}";
+    for (const FunctionEntry& entry : project.functions)
+        if (entry.text.starts_with(u"U") && entry.text.ends_with(suffix))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void AddArguments(std::vector<Text>& list, const std::vector<Text>& texts)
@@ -165,14 +174,18 @@ CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const
     if (editor.kind == FunctionKind::breakerFailure) {
         long urovNumber = editor.editMode ? editor.editedBreakerFailureNumber : 0;
         if (urovNumber == 0) {
-            if (project.urovCount >= kMaxBreakerFailureFunctions)
-                return Refuse(dialogs, u"Ошибка! Превышено число УРОВ!"), result;
+            // Numbers a Tarvel import brought are taken already: two functions
+            // must never share one pair of TUR/MUR registers.
             urovNumber = project.urovCount + 1;
+            while (urovNumber <= kMaxBreakerFailureFunctions && BreakerFailureNumberTaken(project, urovNumber))
+                ++urovNumber;
+            if (urovNumber > kMaxBreakerFailureFunctions)
+                return Refuse(dialogs, u"Ошибка! Превышено число УРОВ!"), result;
             newBreakerFailureNumber = true;
         }
         definition = u"(T(" + Join(editor.arguments) + u"),M(" + Join(editor.mInputs) + u"))УРОВ" + Decimal(urovNumber);
         if (newBreakerFailureNumber)
-            ++project.urovCount;
+            project.urovCount = static_cast<std::uint8_t>(urovNumber);
     } else {
         definition = Text(1, KindLetter(editor.kind)) + u"(" + Join(editor.arguments) + u")";
     }

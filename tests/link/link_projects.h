@@ -37,6 +37,7 @@ inline std::unique_ptr<Project> SampleProject()
     SetImage(project->blocks[0], 5, 10, 0x0E00);
     SetImage(project->blocks[1], 2, 50, 0x1234);
     project->generatedBlocks = {u"Блок"};
+    project->lastGeneration = GenerationRecord{CaptureGenerationInputs(*project), {}};
     return project;
 }
 constexpr std::size_t kSampleFrameCount = 13;

@@ -27,6 +27,15 @@ const std::vector<CheckCase> kChecks = {
              block.codeLength = 0;
      },
      kNotGeneratedMessage},
+    {"NeverGenerated", [](auto&, Project& p) { p.lastGeneration.reset(); }, kNotGeneratedMessage},
+    {"GenerationShowedAnError",
+     [](auto&, Project& p) { p.lastGeneration->errors = {u"Ошибка! Переменная ВОД 009 не найдена!"}; },
+     u"Ошибка! Последняя генерация завершилась с ошибкой: «Ошибка! Переменная ВОД 009 не найдена!». Исправьте "
+     u"причину и снова нажмите «Генерировать»; до этого запись в устройство невозможна."},
+    {"BindingChangedSinceGeneration", [](auto&, Project& p) { p.blocks[0].outputSources[1] = u"A000"; },
+     u"Ошибка! Проект изменён после генерации (адреса, функции или связи выходов). Нажмите «Генерировать» перед записью."},
+    {"AddressChangedSinceGeneration", [](auto&, Project& p) { p.blocks[1].address = 3; },
+     u"Ошибка! Проект изменён после генерации (адреса, функции или связи выходов). Нажмите «Генерировать» перед записью."},
 };
 
 class WriteCheck : public testing::TestWithParam<CheckCase> {};

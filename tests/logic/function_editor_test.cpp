@@ -185,3 +185,17 @@ TEST(ArgumentLists, SortCaseInsensitivelyLatinFirstAndKeepDuplicates)
     RemoveArguments(list, {3, 0, 9});
     EXPECT_EQ(list, (std::vector<Text>{u"O001", u"вод 001", u"ВОД 002", u"МТЗ 001"}));
 }
+
+TEST(CommitFunction, NewBreakerFailureNumberSkipsNumbersAnImportBrought)
+{
+    Project project = SmallLogicProject();
+    RecordingDialogs dialogs;
+    project.functions.push_back({u"A000{A(ВОД 001,ВОД 002)}", {}});
+    project.functions.push_back({u"U001{(T(A000),M(C001))УРОВ1}", {}});
+    project.functions.push_back({u"U002{(T(A000),M(ВОД 003))УРОВ2}", {}});
+    ASSERT_EQ(project.urovCount, 0); // as a Tarvel import leaves it
+    ASSERT_EQ(Commit(project, dialogs, FunctionKind::breakerFailure, {u"ВОД 003"}, {u"ВОД 004"}).outcome,
+              CommitOutcome::added);
+    EXPECT_EQ(project.functions.back().text, u"U003{(T(ВОД 003),M(ВОД 004))УРОВ3}");
+    EXPECT_EQ(project.urovCount, 3);
+}

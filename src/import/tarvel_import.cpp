@@ -1,0 +1,149 @@
+#include "import/tarvel_import.h"
+
+#include "import/block_groups.h"
+#include "import/diagram_import.h"
+#include "import/tarvel_logic_rewrite.h"
+#include "import/tarvel_names.h"
+#include "logic/function_program_builder.h"
+#include "logic/function_text.h"
+#include "logic/function_text_check.h"
+#include "model/structure_page.h"
+#include "model/collecting_dialogs.h"
+
+#include <limits>
+
+namespace {
+
+constexpr long long kToEnd = std::numeric_limits<int>::max();
+
+BlockGroupRules TarvelRules()
+{
+    return {&TarvelSensorName, &TarvelTripInputName, false, true};
+}
+
+Text SourceOf(const Text& entry)
+{
+    return Copy(entry, 1, static_cast<long long>(Pos(u"=", entry)) - 1);
+}
+
+// Appends every rewritten line as a function entry and builds its program.
+// A line that names something that is not there, or a notation the builder
+// does not know, keeps its entry without a program; the returned report
+// names each such line and why.
+std::vector<Text> AddLogicFunctions(Project& project, const Lines& rewritten)
+{
+    std::vector<Text> report;
+    for (std::size_t i = 0; i < rewritten.size(); ++i) {
+        project.functions.push_back({rewritten[i], {}});
+        std::optional<Text> problem = FunctionTextProblem(project, i);
+        if (!problem) {
+            CollectingDialogs builderMessages;
+            try {
+                if (auto program = BuildFunctionProgram(project, rewritten[i], builderMessages))
+                    project.functions.back().program = std::move(*program);
+                else
+                    problem = builderMessages.joined();
+            } catch (const std::exception& error) {
+                problem = FromUtf8(error.what());
+            }
+        }
+        if (problem)
+            report.push_back(u"строка " + Decimal(static_cast<long long>(i + 1)) + u" «" + rewritten[i] + u"»: " +
+                             *problem + u" — функция добавлена без программы");
+    }
+    return report;
+}
+
+// Bindings whose source is neither a function with a program nor a signal.
+std::vector<Text> UnresolvedBindings(const Project& project)
+{
+    std::vector<Text> report;
+    for (const sUDZUnit& block : project.blocks) {
+        for (std::size_t k = 0; k < 2; ++k) {
+            const Text& source = block.outputSources[k];
+            if (source.empty())
+                continue;
+            bool known = project.sensors.indexOf(source) || project.discreteInputs.indexOf(source);
+            if (Contains(u"AOU", source.substr(0, 1))) {
+                const std::vector<Text>* program = FindFunctionProgram(project, source);
+                known = program != nullptr && !program->empty();
+            }
+            if (!known)
+                report.push_back(u"выход «" + Trim(block.outputs[k].text) + u"» блока «" + block.name +
+                                 u"» связан с «" + source + u"», для которого нет программы — связь сохранена");
+        }
+    }
+    return report;
+}
+
+} // namespace
+
+TarvelCompanions TarvelCompanionFiles(const Path& picked)
+{
+    const Text path = FromUtf8(picked.string());
+    const Text base = Copy(path, 1, static_cast<long long>(path.size()) - 3);
+    return {Path(ToUtf8(base + u"vyh")), Path(ToUtf8(base + u"lgk"))};
+}
+
+void DeriveOutputSources(Project& project)
+{
+    for (const Text& entry : project.outputs) {
+        const long long equals = static_cast<long long>(Pos(u"=", entry));
+        if (equals == 0)
+            continue;
+        const Text outputText = Trim(Copy(entry, equals + 1, kToEnd));
+        Text source = SourceOf(entry);
+        if (Contains(source, u"ВОД")) {
+            if (source.size() == 5)
+                Insert(source, u"00", 5);
+            if (source.size() == 6)
+                Insert(source, u"0", 5);
+        }
+        for (sUDZUnit& block : project.blocks)
+            for (std::size_t k = 0; k < 2; ++k)
+                if (block.outputs[k].kind != 0 && Trim(block.outputs[k].text) == outputText)
+                    block.outputSources[k] = source;
+    }
+}
+
+bool ImportTarvelFile(Project& project, const Path& picked, UserDialogs& dialogs)
+{
+    ResetProject(project);
+    const auto lines = ReadStructureDescription(picked, dialogs);
+    if (!lines)
+        return false;
+    const unsigned nextAddress = ReadBlockGroups(project, *lines, TarvelRules());
+    SetTreeExpanded(project.tree, true);
+    CheckAddressedBlockLimit(nextAddress, dialogs);
+
+    const TarvelCompanions companions = TarvelCompanionFiles(picked);
+    const Lines outputList = ReadTextLines(companions.outputList, kMaxDescriptionBytes);
+    project.outputs.clear();
+    for (const Text& line : outputList)
+        project.outputs.add(line);
+
+    Lines logic = ReadTextLines(companions.logic, kMaxDescriptionBytes);
+    for (Text& line : logic)
+        line = RewriteTarvelLogicLine(line);
+    std::vector<Text> report = AddLogicFunctions(project, logic);
+    DeriveOutputSources(project);
+    for (Text& line : UnresolvedBindings(project))
+        report.push_back(std::move(line));
+
+    if (!report.empty()) {
+        Text text = u"Ошибка! Проект Tarvel импортирован не полностью:";
+        for (const Text& line : report)
+            text += u"\n" + line;
+        text += u"\nИсправьте или удалите эти функции и связи: блоки с ними не будут сгенерированы.";
+        dialogs.message(text);
+    }
+    return nextAddress <= kBlockTableSize && report.empty();
+}
+
+void ImportTarvel(Project& project, UserDialogs& dialogs)
+{
+    const auto path = dialogs.chooseTextFile();
+    if (!path)
+        return;
+    ImportTarvelFile(project, *path, dialogs);
+}
