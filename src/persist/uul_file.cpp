@@ -38,6 +38,16 @@ public:
         return static_cast<std::uint8_t>(value);
     }
 
+    // A number of block records, which the table bounds.
+    std::uint8_t blockCount()
+    {
+        const std::uint8_t value = byte();
+        if (value > kBlockTableSize)
+            throw std::runtime_error("Строка " + std::to_string(next_) + " файла проекта *.uul: число блоков " +
+                                     std::to_string(value) + " больше " + std::to_string(kBlockTableSize));
+        return value;
+    }
+
 private:
     const Lines& lines_;
     std::size_t next_ = 0;
@@ -86,8 +96,8 @@ void ReadUulFileLines(const Lines& lines, Project& project)
 {
     LineReader reader(lines);
     project.urovCount = reader.byte();
-    project.blockCount = reader.byte();
-    project.addressedCount = reader.byte();
+    project.blockCount = reader.blockCount();
+    project.addressedCount = reader.blockCount();
     for (sUDZUnit& block : project.blocks) {
         block = sUDZUnit{};
         block.name = reader.text();

@@ -212,6 +212,26 @@ TEST(ProjectFiles, BrokenFilesThrowAndKeepTheOpenProject)
     }
 }
 
+TEST(ProjectFiles, BlockCountBeyondTheTableIsABrokenFile)
+{
+    // Line 2 holds the block count, line 3 the count of addressed blocks.
+    for (const std::size_t line : {1u, 2u}) {
+        const Path folder = CopyPumpProject("counts");
+        Lines uul = ReadTextLines(folder / "pump.uul");
+        uul[line] = u"112";
+        WriteFileBytes(folder / "pump.uul", EncodeCp1251Lines(uul));
+        RecordingDialogs dialogs;
+        Project project;
+        try {
+            OpenProjectFile(project, folder / "pump.uul", dialogs);
+            ADD_FAILURE() << "opened with " << int(project.blockCount) << " blocks, " << int(project.addressedCount)
+                          << " addressed";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("число блоков 112 больше 111"), std::string::npos) << error.what();
+        }
+    }
+}
+
 TEST(ProjectFiles, ReadOnlyFolderStillOpens)
 {
     const Path folder = CopyPumpProject("read_only");
