@@ -99,6 +99,10 @@ TForm2::~TForm2() = default;
 
 void TForm2::runCommand(const std::function<void()>& command)
 {
+    // While a write runs, the window repaints and answers, but nothing may
+    // change the project under it or start a second write.
+    if (writing_)
+        return;
     try {
         command();
     } catch (const std::exception& error) {
@@ -273,7 +277,7 @@ QWidget* TForm2::buildWritePage()
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
     progressBar1_->setValue(0);
     auto* button6 = MakeButton("Button6", QStringLiteral("Генерировать"), QStringLiteral("Генерация программ блоков и файла конфигурации"), writeGroup);
-    auto* button7 = MakeButton("Button7", QStringLiteral("Записать"), QStringLiteral("Записать файл конфигурации и все программы для блоков"), writeGroup);
+    auto* button7 = button7_ = MakeButton("Button7", QStringLiteral("Записать"), QStringLiteral("Записать файл конфигурации и все программы для блоков"), writeGroup);
 
     auto* lists = new QVBoxLayout;
     lists->addWidget(listBox5_, 1);
@@ -286,6 +290,10 @@ QWidget* TForm2::buildWritePage()
     auto* writeLayout = new QHBoxLayout(writeGroup);
     writeLayout->addLayout(lists, 1);
     writeLayout->addLayout(buttons);
+
+    connect(button6, &QPushButton::clicked, this, &TForm2::generateConfiguration);
+    connect(button7, &QPushButton::clicked, this, &TForm2::writeConfiguration);
+    connect(listBox5_, &QListWidget::itemClicked, this, &TForm2::showBlockProgram);
 
     auto* readGroup = MakeGroup(QStringLiteral("Чтение"), page);
     readGroup->setObjectName(QStringLiteral("GroupBoxRead"));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class Bridge;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
@@ -30,11 +31,15 @@ public:
     ~TForm2() override;
 
     const Project& project() const { return project_; }
+    // Where "Записать" gets its bridge; by default from MINI_TARVEL_PORT or libftdi1.
+    void setBridgeFactory(std::function<std::unique_ptr<Bridge>()> factory) { bridgeFactory_ = std::move(factory); }
+    bool isWriting() const { return writing_; }
     TForm1* functionEditor() const { return form1_; }
     TAboutBox* aboutBox() const { return aboutBox_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Runs one command: any failure that is not one of the program's own
@@ -80,6 +85,11 @@ private:
     void editorCommit();
     void editorCancel();
 
+    // Write page
+    void generateConfiguration();
+    void showBlockProgram();
+    void writeConfiguration();
+
     // Refreshing the widgets from the project
     void refreshAfterReset();
     void refreshTree();
@@ -90,6 +100,8 @@ private:
 
     Project project_;
     FunctionEditorState editor_;
+    std::function<std::unique_ptr<Bridge>()> bridgeFactory_;
+    bool writing_ = false;
     std::unique_ptr<UserDialogs> dialogs_;
     TForm1* form1_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
@@ -106,4 +118,5 @@ private:
     QListWidget* listBox6_ = nullptr;
     QListWidget* listBox7_ = nullptr;
     QProgressBar* progressBar1_ = nullptr;
+    QPushButton* button7_ = nullptr;
 };

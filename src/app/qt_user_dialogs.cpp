@@ -13,6 +13,7 @@ std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, const QStrin
     QFileDialog dialog(parent);
     dialog.setObjectName(objectName);
     dialog.setNameFilter(filter);
+    dialog.setOption(QFileDialog::HideNameFilterDetails); // shows "mini_Tarvel Project", "TextFiles"
     dialog.setDefaultSuffix(suffix);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

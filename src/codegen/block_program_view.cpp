@@ -35,8 +35,7 @@ std::vector<Text> BlockProgramView(const Project& project, TextView blockName)
                 ++checkWords;
                 inGroup = 0;
             }
-            view.push_back(u"line " + Decimal(static_cast<long long>(j)) + u" (" +
-                           HexWord(WordAt(block, j + checkWords)) + u")");
+            view.push_back((*block.programList)[j] + u" (" + HexWord(WordAt(block, j + checkWords)) + u")");
             ++inGroup;
         }
         return view;

@@ -1,5 +1,6 @@
-// The block program view of the write page: every program line with its
-// instruction word, and a "CRC(hhhh)" line for every check word between.
+// The block program view of the write page: every program line followed by
+// its instruction word («AND ВОД 001 (0b61)»), and a "CRC(hhhh)" line for
+// every check word between.
 #pragma once
 
 #include "model/project.h"

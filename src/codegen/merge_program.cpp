@@ -55,14 +55,10 @@ void MergeProgram(ProgramText& target, const ProgramText& source)
         target = source;
         return;
     }
-    const std::size_t segments = CountStartLines(source);
-    for (std::size_t i = 0; i < segments; ++i) {
-        const auto segment = FindSegment(source, i);
-        if (!segment)
-            continue;
-        const Text& last = source[segment->end];
+    for (const Segment& segment : FindSegments(source)) {
+        const Text& last = source[segment.end];
         if (MarkSaveUsed(target, Copy(last, 5, static_cast<long long>(last.size()))))
             continue;
-        AppendSegment(target, source, *segment);
+        AppendSegment(target, source, segment);
     }
 }

@@ -42,20 +42,20 @@ ProgramRun<Cell, typename Algebra::Value> RunInstructions(const std::vector<Inst
     std::optional<Value> accumulator;
     for (std::size_t i = 0; i < program.size() && !run.fault; ++i) {
         const Instruction<Cell>& instruction = program[i];
-        const std::string where = "instruction " + std::to_string(i + 1) + ": ";
+        auto where = [i] { return "instruction " + std::to_string(i + 1) + ": "; };
         auto read = [&]() -> std::optional<Value> {
             if (auto value = algebra.input(instruction.operand))
                 return value;
             const auto stored = run.memory.find(instruction.operand);
             if (stored != run.memory.end())
                 return stored->second;
-            run.fault = where + "reads a cell that was never stored";
+            run.fault = where() + "reads a cell that was never stored";
             return std::nullopt;
         };
         const bool usesAccumulator = instruction.mnemonic == Mnemonic::AND || instruction.mnemonic == Mnemonic::ORL ||
                                      instruction.mnemonic == Mnemonic::NOT || instruction.mnemonic == Mnemonic::SAV;
         if (usesAccumulator && !accumulator) {
-            run.fault = where + "uses the accumulator before it is set";
+            run.fault = where() + "uses the accumulator before it is set";
             break;
         }
         switch (instruction.mnemonic) {
@@ -80,7 +80,7 @@ ProgramRun<Cell, typename Algebra::Value> RunInstructions(const std::vector<Inst
             break;
         case Mnemonic::SAV:
             if (algebra.input(instruction.operand)) {
-                run.fault = where + "stores into an input";
+                run.fault = where() + "stores into an input";
                 break;
             }
             run.memory.insert_or_assign(instruction.operand, *accumulator);

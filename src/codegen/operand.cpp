@@ -70,13 +70,29 @@ std::optional<std::uint16_t> SignalCode(const Project& project, const Text& name
 
 } // namespace
 
+SignalCodes::SignalCodes(const Project& project)
+{
+    for (const sUDZUnit& block : project.blocks) {
+        if (block.address < 1 || block.address > kMaxAddress)
+            continue;
+        codes_.emplace(Trim(block.inputs[0].signalName), static_cast<std::uint16_t>(2 * block.address - 2));
+        codes_.emplace(Trim(block.inputs[1].signalName), static_cast<std::uint16_t>(2 * block.address - 1));
+    }
+}
+
+std::optional<std::uint16_t> SignalCodes::find(const Text& name) const
+{
+    const auto found = codes_.find(name);
+    return found == codes_.end() ? std::nullopt : std::optional(found->second);
+}
+
 Text OperandNotFoundMessage(const Text& name)
 {
     return u"Ошибка! Переменная " + name + u" не найдена!";
 }
 
 std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& name, FunctionSlotTable& slots,
-                                            UserDialogs& dialogs)
+                                            UserDialogs& dialogs, const SignalCodes* signals)
 {
     std::optional<std::uint16_t> code;
     const char16_t first = name.empty() ? u'\0' : name[0];
@@ -106,7 +122,7 @@ std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& 
     if (!lookedUp) {
         code = OutputCode(name);
         if (!code)
-            code = SignalCode(project, name);
+            code = signals ? signals->find(name) : SignalCode(project, name);
     }
     if (!code)
         dialogs.message(OperandNotFoundMessage(name));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "codegen/function_slot_table.h"
+#include "codegen/operand.h"
 #include "model/project.h"
 #include "model/user_dialogs.h"
 
@@ -21,8 +22,9 @@ struct ProgramImage {
 
 // Encodes lines without marks. A line whose mnemonic is none of the eight,
 // and a program longer than 405 lines, are faults of the caller and throw.
+// signals: the project's signal codes when the caller has them.
 ProgramImage EncodeProgram(const Project& project, const std::vector<Text>& lines, FunctionSlotTable& slots,
-                           UserDialogs& dialogs);
+                           UserDialogs& dialogs, const SignalCodes* signals = nullptr);
 
 // The check word of nine instruction words, over their bytes low byte first.
 std::uint16_t GroupCheckWord(const std::uint16_t* words);

@@ -1,5 +1,7 @@
 #include "codegen/program_text.h"
 
+#include <unordered_set>
+
 const Text kSegmentFailureMessage = u"Ошибка! Сбой в поиске дубликатов в STSAV блоке";
 
 bool IsStartLine(TextView line)
@@ -39,21 +41,70 @@ std::optional<Segment> FindSegment(const ProgramText& text, std::size_t index)
     return std::nullopt;
 }
 
+namespace {
+
+// Keeps the first occurrence of every line of text[start..end]; returns the
+// position of the segment's last line afterwards.
+std::size_t KeepFirstOccurrences(ProgramText& text, std::size_t start, std::size_t end)
+{
+    std::unordered_set<TextView> seen;
+    std::size_t kept = start;
+    for (std::size_t read = start; read <= end; ++read) {
+        if (seen.contains(TextView(text[read])))
+            continue;
+        if (kept != read)
+            text[kept] = std::move(text[read]);
+        seen.insert(TextView(text[kept])); // kept lines stay where they are from now on
+        ++kept;
+    }
+    text.erase(text.begin() + static_cast<std::ptrdiff_t>(kept), text.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+    return kept - 1;
+}
+
+} // namespace
+
+// Segment by segment as FindSegment would find each one in the text as it
+// stands, but in one pass: the cleaning of a segment changes only its own
+// lines after its start line, so the scan for the next segment goes on
+// behind it, with the stores of the cleaned lines counted again.
+std::vector<Segment> FindSegments(const ProgramText& text)
+{
+    const std::size_t starts = CountStartLines(text);
+    std::vector<Segment> segments;
+    std::size_t start = 0;
+    for (std::size_t position = 0; position < text.size() && segments.size() < starts; ++position) {
+        if (IsStartLine(text[position]))
+            start = position;
+        else if (IsUnmarkedSaveLine(text[position]))
+            segments.push_back({start, position});
+    }
+    return segments;
+}
+
 bool RemoveSegmentDuplicates(ProgramText& text)
 {
     const std::size_t segments = CountStartLines(text);
+    std::size_t start = 0;
+    std::size_t saves = 0;
+    std::size_t position = 0;
     for (std::size_t i = 0; i < segments; ++i) {
-        const auto segment = FindSegment(text, i);
-        if (!segment)
-            return false;
-        for (std::size_t v = segment->end; v > segment->start; --v) {
-            for (std::size_t u = v; u-- > segment->start;) {
-                if (text[u] == text[v]) {
-                    text.erase(text.begin() + static_cast<std::ptrdiff_t>(v));
-                    break;
-                }
-            }
+        for (;; ++position) {
+            if (position == text.size())
+                return false;
+            if (IsStartLine(text[position]))
+                start = position;
+            else if (IsUnmarkedSaveLine(text[position]) && saves++ == i)
+                break;
         }
+        // The lines seen so far include this segment's end; recount from its start.
+        for (std::size_t p = start; p <= position; ++p)
+            if (!IsStartLine(text[p]) && IsUnmarkedSaveLine(text[p]))
+                --saves;
+        position = KeepFirstOccurrences(text, start, position);
+        for (std::size_t p = start; p <= position; ++p)
+            if (!IsStartLine(text[p]) && IsUnmarkedSaveLine(text[p]))
+                ++saves;
+        ++position;
     }
     return true;
 }

@@ -25,6 +25,8 @@ std::size_t CountStartLines(const ProgramText& text);
 // Segment number index (from 0); none when the text has no more start lines
 // than index, or fewer unmarked SAV lines than index + 1.
 std::optional<Segment> FindSegment(const ProgramText& text, std::size_t index);
+// Every segment FindSegment finds, in order, in one pass.
+std::vector<Segment> FindSegments(const ProgramText& text);
 
 // Removes every line that repeats an earlier line of the same segment. False
 // when a segment is missing (fewer unmarked SAV lines than start lines); the

@@ -20,8 +20,8 @@ std::optional<Lines> ReadStructureDescription(const Path& path, UserDialogs& dia
     Lines lines = ReadTextLines(path, kMaxDescriptionBytes);
     const std::size_t groups = BlockGroupCount(lines);
     if (groups > kBlockTableSize) {
-        dialogs.errorBox(u"Ошибка", u"Число блоков превышает допустимый предел: в файле " + Decimal(static_cast<long long>(groups)) +
-                                        u" блоков, в проекте помещается не более " +
+        dialogs.errorBox(u"Ошибка", u"Число блоков превышает допустимый предел: блоков в файле — " +
+                                        Decimal(static_cast<long long>(groups)) + u", в проекте помещается не более " +
                                         Decimal(static_cast<long long>(kBlockTableSize)) + u". Импорт не выполнен.");
         return std::nullopt;
     }

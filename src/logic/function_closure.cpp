@@ -27,7 +27,10 @@ ParsedFunction ParseFunction(const Text& name, const Text& definition)
 
 class ClosureCollector {
 public:
-    explicit ClosureCollector(const std::vector<FunctionEntry>& functions) : functions_(functions) {}
+    ClosureCollector(ParsedEntries& entries, const std::vector<FunctionEntry>& functions)
+        : entries_(entries), functions_(functions)
+    {
+    }
 
     // Adds name and what it needs; false (missingName set) when a name is not
     // among the first scopeEnd entries.
@@ -38,7 +41,7 @@ public:
         const auto index = find(name, scopeEnd);
         if (!index)
             return false;
-        ParsedFunction parsed = ParseFunction(name, FunctionDefinitionOf(functions_[*index].text));
+        ParsedFunction parsed = entries_.at(*index);
         std::vector<Text> computed;
         if (parsed.kind == FunctionKind::breakerFailure) {
             for (const Text& input : {parsed.breakerFailure.tInput, parsed.breakerFailure.mInput}) {
@@ -77,6 +80,7 @@ private:
         return std::nullopt;
     }
 
+    ParsedEntries& entries_;
     const std::vector<FunctionEntry>& functions_;
     std::set<Text> collected_;
     FunctionClosure closure_;
@@ -90,9 +94,28 @@ bool IsConstantArgument(TextView argument)
     return argument == u"C000" || argument == u"C001";
 }
 
+const ParsedFunction& ParsedEntries::at(std::size_t index)
+{
+    if (parsed_.size() < functions_.size())
+        parsed_.resize(functions_.size());
+    auto& parsed = parsed_.at(index);
+    if (!parsed) {
+        const Text& text = functions_[index].text;
+        parsed = ParseFunction(FunctionNameOf(text), FunctionDefinitionOf(text));
+    }
+    return *parsed;
+}
+
 ClosureLookup CollectFunctionClosure(const std::vector<FunctionEntry>& functions, const Text& name)
 {
-    ClosureCollector collector(functions);
+    ParsedEntries entries(functions);
+    return CollectFunctionClosure(entries, functions, name);
+}
+
+ClosureLookup CollectFunctionClosure(ParsedEntries& entries, const std::vector<FunctionEntry>& functions,
+                                     const Text& name)
+{
+    ClosureCollector collector(entries, functions);
     if (!collector.collect(name, functions.size()))
         return {std::nullopt, collector.missingName()};
     return {collector.take(), {}};

@@ -34,8 +34,22 @@ struct ClosureLookup {
     Text missingName; // the first name not found, when closure is none
 };
 
+// The parsed entries of one function list, kept while the list's texts stay
+// as they are, so that collecting many closures parses each entry once.
+class ParsedEntries {
+public:
+    explicit ParsedEntries(const std::vector<FunctionEntry>& functions) : functions_(functions) {}
+    const ParsedFunction& at(std::size_t index);
+
+private:
+    const std::vector<FunctionEntry>& functions_;
+    std::vector<std::optional<ParsedFunction>> parsed_;
+};
+
 // Throws std::invalid_argument for a name of no known kind and for a
 // breaker-failure definition without its number.
 ClosureLookup CollectFunctionClosure(const std::vector<FunctionEntry>& functions, const Text& name);
+ClosureLookup CollectFunctionClosure(ParsedEntries& entries, const std::vector<FunctionEntry>& functions,
+                                     const Text& name);
 
 bool IsConstantArgument(TextView argument); // "C000", "C001"

@@ -70,7 +70,7 @@ bool ChangedArgumentsNameEarlierFunctions(const Project& project, const Function
             const auto entry = FindFunctionEntry(project.functions, argument);
             if (entry && *entry >= editor.editedFunctionIndex)
                 return Refuse(dialogs, u"Ошибка! Функция может использовать только функции, заданные до неё! "
-                                       u"Аргумент " + argument + u" задан не раньше изменяемой функции.");
+                                       u"Аргумент " + argument + u" — это сама изменяемая функция или функция после неё.");
         }
     }
     return true;
@@ -164,8 +164,8 @@ CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const
     Text name = Text(1, KindLetter(editor.kind)) + ZeroPadded(number, 3);
     if (editor.editMode && name != oldName) {
         if (const auto use = UseOfFunction(project, editor.editedFunctionIndex, oldName))
-            return Refuse(dialogs, u"Ошибка! Функция " + oldName + u" уже используется (" + *use +
-                                       u")! Тип используемой функции изменить нельзя."),
+            return Refuse(dialogs, u"Ошибка! Функция " + oldName + u" уже используется в " + *use +
+                                       u"! Тип используемой функции изменить нельзя."),
                    result;
     }
 

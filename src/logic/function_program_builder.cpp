@@ -9,27 +9,48 @@
 
 #include <stdexcept>
 
-std::optional<FunctionProgramBuild> BuildCheckedFunctionProgram(const Project& project, const Text& text,
-                                                                UserDialogs& dialogs)
+namespace {
+
+// What the builds of one function list share while its texts stay unchanged.
+struct SharedWork {
+    explicit SharedWork(const Project& project) : entries(project.functions) {}
+    ParsedEntries entries;
+    FunctionProgramChecker checker;
+};
+
+std::optional<FunctionProgramBuild> BuildChecked(const Project& project, const Text& text, UserDialogs& dialogs,
+                                                 SharedWork& shared)
 {
-    const ClosureLookup lookup = CollectFunctionClosure(project.functions, FunctionNameOf(text));
+    FunctionProgramChecker& checker = shared.checker;
+    const ClosureLookup lookup = CollectFunctionClosure(shared.entries, project.functions, FunctionNameOf(text));
     if (!lookup.closure) {
         dialogs.message(OperandNotFoundMessage(lookup.missingName));
         return std::nullopt;
     }
     const FunctionClosure& closure = *lookup.closure;
     ProgramShape shape = ProgramShape::plainInsteadOfWrong;
+    ProgramText plain = BuildPlainFunctionProgram(closure);
     if (auto merged = BuildMergedFunctionProgram(project, text)) {
-        const ProgramVerdict verdict = CheckFunctionProgram(closure, *merged);
+        if (*merged == plain) // right by construction
+            return FunctionProgramBuild{std::move(*merged), ProgramShape::merged};
+        const ProgramVerdict verdict = checker.check(closure, *merged);
         if (verdict == ProgramVerdict::right)
             return FunctionProgramBuild{std::move(*merged), ProgramShape::merged};
         if (verdict == ProgramVerdict::tooLarge)
             shape = ProgramShape::plainUnchecked;
     }
-    ProgramText plain = BuildPlainFunctionProgram(closure);
-    if (shape == ProgramShape::plainInsteadOfWrong && CheckFunctionProgram(closure, plain) == ProgramVerdict::wrong)
+    if (shape == ProgramShape::plainInsteadOfWrong && checker.check(closure, plain) == ProgramVerdict::wrong)
         throw std::logic_error("plain program of " + ToUtf8(closure.function().name) + " fails its check");
     return FunctionProgramBuild{std::move(plain), shape};
+}
+
+} // namespace
+
+std::optional<FunctionProgramBuild> BuildCheckedFunctionProgram(const Project& project, const Text& text,
+                                                                UserDialogs& dialogs)
+{
+    SharedWork shared(project);
+    return BuildChecked(project, text, dialogs, shared);
 }
 
 std::optional<ProgramText> BuildFunctionProgram(const Project& project, const Text& text, UserDialogs& dialogs)
@@ -52,11 +73,13 @@ void ClearProgramsFrom(Project& project, std::size_t first)
 
 bool RebuildFunctionPrograms(Project& project, UserDialogs& dialogs)
 {
+    SharedWork shared(project);
     for (std::size_t i = 0; i < project.functions.size(); ++i) {
         project.functions[i].program.clear();
         std::optional<ProgramText> program;
         try {
-            program = BuildFunctionProgram(project, project.functions[i].text, dialogs);
+            if (auto build = BuildChecked(project, project.functions[i].text, dialogs, shared))
+                program = std::move(build->program);
         } catch (...) {
             ClearProgramsFrom(project, i);
             throw;

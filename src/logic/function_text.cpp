@@ -15,9 +15,18 @@ Text FunctionDefinitionOf(TextView text)
 
 std::optional<std::size_t> FindFunctionEntry(const std::vector<FunctionEntry>& functions, TextView name)
 {
-    for (std::size_t i = 0; i < functions.size(); ++i)
-        if (FunctionNameOf(functions[i].text) == name)
+    if (name.empty() || name.find(u'{') != TextView::npos) {
+        for (std::size_t i = 0; i < functions.size(); ++i)
+            if (FunctionNameOf(functions[i].text) == name)
+                return i;
+        return std::nullopt;
+    }
+    // The name before the first "{" equals name: name, then "{".
+    for (std::size_t i = 0; i < functions.size(); ++i) {
+        const TextView text = functions[i].text;
+        if (text.size() > name.size() && text[name.size()] == u'{' && text.starts_with(name))
             return i;
+    }
     return std::nullopt;
 }
 

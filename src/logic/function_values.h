@@ -8,6 +8,7 @@
 #include "logic/function_closure.h"
 
 #include <map>
+#include <utility>
 #include <stdexcept>
 
 template <class Value>
@@ -18,32 +19,56 @@ struct FunctionValues {
 
 Text BreakerFailureRegister(const char16_t* prefix, long number); // ("TUR", 1) → "TUR0"
 
+// What functions already evaluated came to, by function name, so that a run
+// over many closures of one function list evaluates each function once.
+template <class Value>
+struct EvaluatedFunctions {
+    std::map<Text, Value> results;                                 // AND and OR functions
+    std::map<Text, std::pair<Value, Value>> breakerFailureInputs; // Т-вход, М-вход
+};
+
 template <class Algebra>
-FunctionValues<typename Algebra::Value> EvaluateFunctions(const FunctionClosure& closure, Algebra& algebra)
+FunctionValues<typename Algebra::Value> EvaluateFunctions(const FunctionClosure& closure, Algebra& algebra,
+                                                          EvaluatedFunctions<typename Algebra::Value>& known)
 {
     using Value = typename Algebra::Value;
-    FunctionValues<Value> values;
     auto valueOf = [&](const Text& argument) -> Value {
-        if (const auto result = values.results.find(argument); result != values.results.end())
+        if (const auto result = known.results.find(argument); result != known.results.end())
             return result->second;
         if (auto input = algebra.input(argument))
             return *input;
         throw std::logic_error("argument without value: " + ToUtf8(argument));
     };
+    FunctionValues<Value> values;
     for (const ParsedFunction& function : closure.functions) {
         if (function.kind == FunctionKind::breakerFailure) {
+            auto inputs = known.breakerFailureInputs.find(function.name);
+            if (inputs == known.breakerFailureInputs.end())
+                inputs = known.breakerFailureInputs
+                             .emplace(function.name, std::pair{valueOf(function.breakerFailure.tInput),
+                                                               valueOf(function.breakerFailure.mInput)})
+                             .first;
             const long number = function.breakerFailure.number;
-            values.registers.insert_or_assign(BreakerFailureRegister(u"TUR", number),
-                                              valueOf(function.breakerFailure.tInput));
-            values.registers.insert_or_assign(BreakerFailureRegister(u"MUR", number),
-                                              valueOf(function.breakerFailure.mInput));
+            values.registers.insert_or_assign(BreakerFailureRegister(u"TUR", number), inputs->second.first);
+            values.registers.insert_or_assign(BreakerFailureRegister(u"MUR", number), inputs->second.second);
             continue;
         }
-        const bool isAnd = function.kind == FunctionKind::AND;
-        Value value = algebra.constant(isAnd);
-        for (const Text& argument : function.arguments)
-            value = isAnd ? algebra.both(value, valueOf(argument)) : algebra.either(value, valueOf(argument));
-        values.results.insert_or_assign(function.name, value);
+        auto result = known.results.find(function.name);
+        if (result == known.results.end()) {
+            const bool isAnd = function.kind == FunctionKind::AND;
+            Value value = algebra.constant(isAnd);
+            for (const Text& argument : function.arguments)
+                value = isAnd ? algebra.both(value, valueOf(argument)) : algebra.either(value, valueOf(argument));
+            result = known.results.emplace(function.name, value).first;
+        }
+        values.results.insert_or_assign(function.name, result->second);
     }
     return values;
+}
+
+template <class Algebra>
+FunctionValues<typename Algebra::Value> EvaluateFunctions(const FunctionClosure& closure, Algebra& algebra)
+{
+    EvaluatedFunctions<typename Algebra::Value> known;
+    return EvaluateFunctions(closure, algebra, known);
 }

@@ -5,6 +5,7 @@
 #include "logic/function_values.h"
 
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -35,7 +36,7 @@ public:
 private:
     static constexpr std::uint32_t kFirstVariable = 1U << 30;
     DecisionDiagrams diagrams_;
-    std::map<Text, std::uint32_t> variables_;
+    std::unordered_map<Text, std::uint32_t> variables_;
 };
 
 bool EverySegmentCloses(const ProgramText& program)
@@ -65,25 +66,133 @@ bool StoresAreRight(const FunctionValues<DiagramAlgebra::Value>& expected,
 
 } // namespace
 
-ProgramVerdict CheckFunctionProgram(const FunctionClosure& closure, const ProgramText& program,
-                                    std::size_t nodeLimit)
+namespace {
+
+// The rules that need no values: every segment closes, and an AND or OR
+// program ends with the store of its own value. The unmarked program, or
+// none when it breaks them.
+std::optional<ProgramText> UnmarkedIfWellFormed(const FunctionClosure& closure, const ProgramText& program)
 {
     if (!EverySegmentCloses(program))
-        return ProgramVerdict::wrong;
+        return std::nullopt;
     ProgramText unmarked = program;
     StripMarks(unmarked);
     const ParsedFunction& function = closure.function();
     if (function.kind != FunctionKind::breakerFailure &&
         (unmarked.empty() || unmarked.back() != u"SAV " + function.name))
-        return ProgramVerdict::wrong;
+        return std::nullopt;
+    return unmarked;
+}
+
+bool RunsRight(const FunctionClosure& closure, const ProgramText& unmarked, DiagramAlgebra& algebra,
+               EvaluatedFunctions<DiagramAlgebra::Value>& known)
+{
+    const auto expected = EvaluateFunctions(closure, algebra, known);
+    const auto run = RunProgramText(unmarked, algebra);
+    return !run.fault && StoresAreRight(expected, run);
+}
+
+ProgramVerdict CheckAlone(const FunctionClosure& closure, const ProgramText& unmarked, std::size_t nodeLimit)
+{
     try {
         DiagramAlgebra algebra(nodeLimit);
-        const auto expected = EvaluateFunctions(closure, algebra);
-        const auto run = RunProgramText(unmarked, algebra);
-        if (run.fault)
-            return ProgramVerdict::wrong;
-        return StoresAreRight(expected, run) ? ProgramVerdict::right : ProgramVerdict::wrong;
+        EvaluatedFunctions<DiagramAlgebra::Value> known;
+        return RunsRight(closure, unmarked, algebra, known) ? ProgramVerdict::right : ProgramVerdict::wrong;
     } catch (const DecisionDiagrams::TooLarge&) {
         return ProgramVerdict::tooLarge;
+    }
+}
+
+bool BlockRunsRight(const FunctionClosure& functions, const std::vector<BoundOutput>& outputs,
+                    const ProgramText& program, DiagramAlgebra& algebra,
+                    EvaluatedFunctions<DiagramAlgebra::Value>& known)
+{
+    const auto expected = EvaluateFunctions(functions, algebra, known);
+    std::map<Text, DiagramAlgebra::Value> outputValues;
+    for (const BoundOutput& output : outputs) {
+        const auto result = expected.results.find(output.source);
+        auto value = result != expected.results.end() ? std::optional(result->second) : algebra.input(output.source);
+        if (!value)
+            return false;
+        outputValues.insert_or_assign(output.cell, *value);
+    }
+    const auto run = RunProgramText(program, algebra);
+    if (run.fault)
+        return false;
+    std::vector<std::pair<Text, DiagramAlgebra::Value>> functionStores;
+    for (const auto& store : run.stores) {
+        const auto output = outputValues.find(store.first);
+        if (output == outputValues.end())
+            functionStores.push_back(store);
+        else if (output->second != store.second)
+            return false;
+    }
+    for (const auto& [cell, value] : outputValues) {
+        const auto stored = run.memory.find(cell);
+        if (stored == run.memory.end() || stored->second != value)
+            return false;
+    }
+    ProgramRun<Text, DiagramAlgebra::Value> rest;
+    rest.stores = std::move(functionStores);
+    rest.memory = run.memory;
+    return StoresAreRight(expected, rest);
+}
+
+// The shared store may hold the diagrams of several programs' functions.
+constexpr std::size_t kSharedStoreFactor = 4;
+
+} // namespace
+
+ProgramVerdict CheckFunctionProgram(const FunctionClosure& closure, const ProgramText& program,
+                                    std::size_t nodeLimit)
+{
+    const auto unmarked = UnmarkedIfWellFormed(closure, program);
+    return unmarked ? CheckAlone(closure, *unmarked, nodeLimit) : ProgramVerdict::wrong;
+}
+
+struct FunctionProgramChecker::Shared {
+    explicit Shared(std::size_t nodeLimit) : algebra(nodeLimit) {}
+    DiagramAlgebra algebra;
+    EvaluatedFunctions<DiagramAlgebra::Value> known;
+};
+
+FunctionProgramChecker::FunctionProgramChecker(std::size_t nodeLimit) : nodeLimit_(nodeLimit) {}
+
+FunctionProgramChecker::~FunctionProgramChecker() = default;
+
+ProgramVerdict FunctionProgramChecker::checkBlock(const FunctionClosure& functions,
+                                                 const std::vector<BoundOutput>& outputs, const ProgramText& program)
+{
+    if (!shared_)
+        shared_ = std::make_unique<Shared>(nodeLimit_ * kSharedStoreFactor);
+    try {
+        return BlockRunsRight(functions, outputs, program, shared_->algebra, shared_->known) ? ProgramVerdict::right
+                                                                                             : ProgramVerdict::wrong;
+    } catch (const DecisionDiagrams::TooLarge&) {
+        shared_.reset();
+    }
+    try {
+        DiagramAlgebra algebra(nodeLimit_);
+        EvaluatedFunctions<DiagramAlgebra::Value> known;
+        return BlockRunsRight(functions, outputs, program, algebra, known) ? ProgramVerdict::right
+                                                                           : ProgramVerdict::wrong;
+    } catch (const DecisionDiagrams::TooLarge&) {
+        return ProgramVerdict::tooLarge;
+    }
+}
+
+ProgramVerdict FunctionProgramChecker::check(const FunctionClosure& closure, const ProgramText& program)
+{
+    const auto unmarked = UnmarkedIfWellFormed(closure, program);
+    if (!unmarked)
+        return ProgramVerdict::wrong;
+    if (!shared_)
+        shared_ = std::make_unique<Shared>(nodeLimit_ * kSharedStoreFactor);
+    try {
+        return RunsRight(closure, *unmarked, shared_->algebra, shared_->known) ? ProgramVerdict::right
+                                                                               : ProgramVerdict::wrong;
+    } catch (const DecisionDiagrams::TooLarge&) {
+        shared_.reset();
+        return CheckAlone(closure, *unmarked, nodeLimit_);
     }
 }

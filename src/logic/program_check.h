@@ -9,6 +9,9 @@
 #include "codegen/program_text.h"
 #include "logic/function_closure.h"
 
+#include <memory>
+#include <vector>
+
 enum class ProgramVerdict {
     right,
     wrong,
@@ -19,3 +22,38 @@ constexpr std::size_t kCheckNodeLimit = 200000;
 
 ProgramVerdict CheckFunctionProgram(const FunctionClosure& closure, const ProgramText& program,
                                     std::size_t nodeLimit = kCheckNodeLimit);
+
+// One bound output of a block: the cell its program stores into ("POP1",
+// "SOT2", …) and its source (a function, sensor or discrete-input name).
+struct BoundOutput {
+    Text cell;
+    Text source;
+};
+
+// Checks the programs of one function list, one after another, in one shared
+// diagram store, so that the functions nested in many of them are evaluated
+// once. The verdicts are those of CheckFunctionProgram: where the shared
+// store grows too large, it is dropped and the program is checked alone.
+// The function list must not change while a checker is in use.
+class FunctionProgramChecker {
+public:
+    explicit FunctionProgramChecker(std::size_t nodeLimit = kCheckNodeLimit);
+    ~FunctionProgramChecker();
+    FunctionProgramChecker(const FunctionProgramChecker&) = delete;
+    FunctionProgramChecker& operator=(const FunctionProgramChecker&) = delete;
+
+    ProgramVerdict check(const FunctionClosure& closure, const ProgramText& program);
+
+    // A block program (without marks) against its bound outputs: every store
+    // into an output cell, and the cell at the end, holds the value of the
+    // output's source; the functions' stores and registers are as for a
+    // function program; nothing else is stored, nothing read unstored.
+    // functions: every function the bound sources need, each after those it uses.
+    ProgramVerdict checkBlock(const FunctionClosure& functions, const std::vector<BoundOutput>& outputs,
+                              const ProgramText& program);
+
+private:
+    struct Shared;
+    std::size_t nodeLimit_;
+    std::unique_ptr<Shared> shared_;
+};

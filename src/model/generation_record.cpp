@@ -25,8 +25,8 @@ std::optional<Text> StaleGenerationReason(const Project& project)
     if (!project.lastGeneration)
         return Text(u"Ошибка! Программы не сгенерированны!");
     if (!project.lastGeneration->errors.empty())
-        return u"Ошибка! Последняя генерация завершилась с ошибкой: «" + project.lastGeneration->errors.front() +
-               u"». Исправьте причину и снова нажмите «Генерировать»; до этого запись в устройство невозможна.";
+        return u"Ошибка! Запись невозможна: последняя генерация показала сообщение «" +
+               project.lastGeneration->errors.front() + u"». Исправьте причину и снова нажмите «Генерировать».";
     if (!(project.lastGeneration->inputs == CaptureGenerationInputs(project)))
         return Text(u"Ошибка! Проект изменён после генерации (адреса, функции или связи выходов). "
                     u"Нажмите «Генерировать» перед записью.");

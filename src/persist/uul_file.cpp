@@ -18,7 +18,7 @@ public:
     {
         if (next_ >= lines_.size())
             throw std::runtime_error("Файл проекта *.uul обрывается на строке " + std::to_string(next_ + 1) +
-                                     ": в нём должно быть " + std::to_string(kUulLineCount) + " строк");
+                                     ": в нём должно быть " + std::to_string(kUulLineCount) + " строки");
         return lines_[next_++];
     }
 

@@ -9,18 +9,20 @@ TEST(BlockProgramView, CheckWordLineBeforeTheTenthInstruction)
     project.blocks[1].name = u"КРЛ-1 Q1";
     project.blocks[2].name = u"КРЛ-1 Q1"; // the first of two equal names is shown
     project.blocks[2].programList.emplace(std::vector<Text>{u"END"});
-    std::vector<Text> lines(11, u"AND ВОД 001");
+    std::vector<Text> lines;
+    for (int i = 0; i < 11; ++i)
+        lines.push_back(u"AND ВОД 00" + Decimal(i % 10));
     project.blocks[1].programList.emplace(lines);
     for (std::uint16_t i = 0; i < 20; ++i)
         project.blocks[1].codeWords[i] = static_cast<std::uint16_t>(0xA000 + i);
 
     const std::vector<Text> view = BlockProgramView(project, u"КРЛ-1 Q1");
     ASSERT_EQ(view.size(), 12u);
-    EXPECT_EQ(view[0], u"line 0 (a000)");
-    EXPECT_EQ(view[8], u"line 8 (a008)");
+    EXPECT_EQ(view[0], u"AND ВОД 000 (a000)");
+    EXPECT_EQ(view[8], u"AND ВОД 008 (a008)");
     EXPECT_EQ(view[9], u"CRC(a009)");
-    EXPECT_EQ(view[10], u"line 9 (a00a)");
-    EXPECT_EQ(view[11], u"line 10 (a00b)");
+    EXPECT_EQ(view[10], u"AND ВОД 009 (a00a)");
+    EXPECT_EQ(view[11], u"AND ВОД 000 (a00b)");
 
     EXPECT_TRUE(BlockProgramView(project, u"нет такого").empty());
     project.blocks[1].programList.reset();

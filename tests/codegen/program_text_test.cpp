@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 TEST(FindSegment, RunsFromTheLastStartLineToTheNextUnmarkedStore)
@@ -158,6 +160,67 @@ TEST(MergeProgram, SkipsASegmentThatHasNoStore)
     ProgramText target = {u"ST1", u"AND Z", u"SAV A009"};
     MergeProgram(target, {u"ST1", u"AND X", u"SAV A000", u"#ST0", u"RED Y"});
     EXPECT_EQ(target, (ProgramText{u"ST1", u"AND Z", u"SAV A009", u"ST1", u"AND X", u"SAV A000"}));
+}
+
+} // namespace
+
+namespace {
+
+// The duplicate removal as literally described: each segment found again in
+// the text as it stands, each line compared with every earlier line of it.
+bool ReferenceRemoveSegmentDuplicates(ProgramText& text)
+{
+    const std::size_t segments = CountStartLines(text);
+    for (std::size_t i = 0; i < segments; ++i) {
+        const auto segment = FindSegment(text, i);
+        if (!segment)
+            return false;
+        for (std::size_t v = segment->end; v > segment->start; --v)
+            for (std::size_t u = v; u-- > segment->start;)
+                if (text[u] == text[v]) {
+                    text.erase(text.begin() + static_cast<std::ptrdiff_t>(v));
+                    break;
+                }
+    }
+    return true;
+}
+
+// Random texts over few distinct lines, so that segments share starts,
+// stores repeat and segments go missing.
+TEST(RemoveSegmentDuplicates, OnePassEqualsTheSegmentBySegmentRemoval)
+{
+    const ProgramText pool = {u"ST1", u"ST0", u"#ST0", u"AND X", u"ORL Y", u"RED A001", u"SAV A001",
+                              u"SAV A002", u"#SAV A001", u"!SAV A002", u"SAV TUR0"};
+    std::mt19937 random(11);
+    int failures = 0;
+    for (int round = 0; round < 20000; ++round) {
+        ProgramText text(std::uniform_int_distribution<std::size_t>(0, 14)(random));
+        for (Text& line : text)
+            line = pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)];
+        ProgramText expected = text;
+        const bool expectedFound = ReferenceRemoveSegmentDuplicates(expected);
+        ProgramText actual = text;
+        EXPECT_EQ(RemoveSegmentDuplicates(actual), expectedFound);
+        EXPECT_EQ(actual, expected);
+        if (HasFailure() && ++failures > 3)
+            return;
+    }
+}
+
+TEST(FindSegments, EqualsFindSegmentForEachNumber)
+{
+    const ProgramText text = {u"RED A000", u"SAV A001", u"ST1", u"SAV A002", u"#SAV A003", u"SAV A004",
+                              u"ST0", u"ORL X", u"ST1", u"SAV A005", u"ST1"};
+    std::vector<Segment> expected;
+    for (std::size_t i = 0; FindSegment(text, i); ++i)
+        expected.push_back(*FindSegment(text, i));
+    const std::vector<Segment> actual = FindSegments(text);
+    ASSERT_EQ(actual.size(), expected.size());
+    ASSERT_EQ(actual.size(), 4u);
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i].start, expected[i].start) << i;
+        EXPECT_EQ(actual[i].end, expected[i].end) << i;
+    }
 }
 
 } // namespace

@@ -30,8 +30,8 @@ const std::vector<CheckCase> kChecks = {
     {"NeverGenerated", [](auto&, Project& p) { p.lastGeneration.reset(); }, kNotGeneratedMessage},
     {"GenerationShowedAnError",
      [](auto&, Project& p) { p.lastGeneration->errors = {u"Ошибка! Переменная ВОД 009 не найдена!"}; },
-     u"Ошибка! Последняя генерация завершилась с ошибкой: «Ошибка! Переменная ВОД 009 не найдена!». Исправьте "
-     u"причину и снова нажмите «Генерировать»; до этого запись в устройство невозможна."},
+     u"Ошибка! Запись невозможна: последняя генерация показала сообщение «Ошибка! Переменная ВОД 009 не найдена!». "
+     u"Исправьте причину и снова нажмите «Генерировать»."},
     {"BindingChangedSinceGeneration", [](auto&, Project& p) { p.blocks[0].outputSources[1] = u"A000"; },
      u"Ошибка! Проект изменён после генерации (адреса, функции или связи выходов). Нажмите «Генерировать» перед записью."},
     {"AddressChangedSinceGeneration", [](auto&, Project& p) { p.blocks[1].address = 3; },

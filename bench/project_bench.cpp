@@ -1,0 +1,73 @@
+// Import, generation, save and open of the largest project.
+#include "largest_project.h"
+
+#include "codegen/generate_configuration.h"
+#include "persist/project_open.h"
+#include "persist/project_save.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+std::filesystem::path Scratch()
+{
+    const auto folder = std::filesystem::temp_directory_path() / "mini_tarvel_bench";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+void BM_ImportLargestDescription(benchmark::State& state)
+{
+    const auto path = Scratch() / "largest.txt";
+    WriteFileBytes(path, EncodeCp1251Lines(LargestStructureDescription()));
+    Project project;
+    CollectingDialogs dialogs;
+    for (auto _ : state)
+        ImportDiagramFile(project, path, dialogs);
+}
+BENCHMARK(BM_ImportLargestDescription)->Unit(benchmark::kMillisecond);
+
+void BM_GenerateLargestProject(benchmark::State& state)
+{
+    auto project = LargestProject(Scratch());
+    CollectingDialogs dialogs;
+    for (auto _ : state)
+        GenerateConfiguration(*project, dialogs);
+    state.counters["generated"] = static_cast<double>(project->generatedBlocks.size());
+}
+BENCHMARK(BM_GenerateLargestProject)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildHundredFunctions(benchmark::State& state)
+{
+    auto project = LargestProject(Scratch());
+    CollectingDialogs dialogs;
+    for (auto _ : state)
+        RebuildFunctionPrograms(*project, dialogs);
+}
+BENCHMARK(BM_RebuildHundredFunctions)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLargestProject(benchmark::State& state)
+{
+    auto project = LargestProject(Scratch());
+    const auto folder = Scratch() / "saved";
+    for (auto _ : state)
+        SaveProjectFiles(*project, folder, u"largest");
+}
+BENCHMARK(BM_SaveLargestProject)->Unit(benchmark::kMillisecond);
+
+void BM_OpenLargestProject(benchmark::State& state)
+{
+    auto project = LargestProject(Scratch());
+    const auto folder = Scratch() / "opened";
+    SaveProjectFiles(*project, folder, u"largest");
+    CollectingDialogs dialogs;
+    for (auto _ : state) {
+        auto opened = ReadProjectFiles(folder / "largest.uul", dialogs);
+        benchmark::DoNotOptimize(opened);
+    }
+}
+BENCHMARK(BM_OpenLargestProject)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,32 @@
+// The headless tool's dialogs: messages to standard error, the skip question
+// answered on standard input, and a record of every message for the report.
+#pragma once
+
+#include "model/user_dialogs.h"
+
+#include <iosfwd>
+#include <vector>
+
+class CliDialogs : public UserDialogs {
+public:
+    CliDialogs(std::istream& in, std::ostream& err) : in_(in), err_(err) {}
+
+    void message(const Text& text) override;
+    void errorBox(const Text& title, const Text& text) override;
+    bool askYesNo(const Text& text) override;
+    std::optional<std::filesystem::path> chooseTextFile() override { return std::nullopt; }
+    std::optional<std::filesystem::path> chooseProjectToOpen() override { return std::nullopt; }
+    std::optional<std::filesystem::path> chooseProjectToSave() override { return std::nullopt; }
+
+    const std::vector<Text>& messages() const { return messages_; }
+    bool showedError() const { return showedError_; }
+
+private:
+    std::istream& in_;
+    std::ostream& err_;
+    std::vector<Text> messages_;
+    bool showedError_ = false;
+};
+
+// "y", "Y", "д" and "Д" answer Yes; anything else, an empty line included, No.
+bool IsYesAnswer(const std::string& line);

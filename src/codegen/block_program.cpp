@@ -1,0 +1,161 @@
+#include "codegen/block_program.h"
+
+#include "codegen/decimal_number.h"
+#include "logic/function_text.h"
+#include "logic/plain_program.h"
+
+#include <set>
+
+namespace {
+
+const Text kEnd = u"END";
+
+// The characters from the second on as a decimal number; none when they are
+// no number.
+std::optional<long> FunctionNumber(const Text& name)
+{
+    return ParseDecimal(TextView(name).substr(1));
+}
+
+void AppendAll(ProgramText& program, const ProgramText& lines)
+{
+    program.insert(program.end(), lines.begin(), lines.end());
+}
+
+void DeleteLastLine(ProgramText& program)
+{
+    if (!program.empty())
+        program.pop_back();
+}
+
+void MarkLastLineTentative(ProgramText& program)
+{
+    if (!program.empty())
+        program.back() = u"#" + program.back();
+}
+
+// The first two cases: the program of the function with the higher number
+// first, its store kept only if needed, then the other function reloaded
+// or merged in.
+void BuildHigherFirst(ProgramText& program, const ProgramText& higher, const Text& lowerName,
+                      const ProgramText& lower, const Text& higherStore, const Text& lowerStore)
+{
+    AppendAll(program, higher);
+    MarkLastLineTentative(program);
+    program.push_back(higherStore);
+    if (MarkSaveUsed(program, lowerName)) {
+        program.push_back(u"RED " + lowerName);
+    } else {
+        MergeProgram(program, lower);
+        DeleteLastLine(program);
+    }
+    program.push_back(lowerStore);
+}
+
+} // namespace
+
+bool NamesLogicFunction(TextView source)
+{
+    return !source.empty() && (source[0] == u'A' || source[0] == u'O' || source[0] == u'U');
+}
+
+Text OutputStore(const sUDZUnit& block, std::size_t output)
+{
+    const bool forbidding = Contains(block.outputs[output].text, u"Запрет");
+    return Text(forbidding ? u"SAV SOT" : u"SAV POP") + (output == 0 ? u"1" : u"2");
+}
+
+ProgramText BuildDescribedBlockProgram(const Project& project, const sUDZUnit& block)
+{
+    const Text& e = block.outputSources[0];
+    const Text& g = block.outputSources[1];
+    const ProgramText* pe = NamesLogicFunction(e) ? FindFunctionProgram(project, e) : nullptr;
+    const ProgramText* pg = NamesLogicFunction(g) ? FindFunctionProgram(project, g) : nullptr;
+    ProgramText program;
+    if (pe && pg) {
+        const auto numberE = FunctionNumber(e);
+        const auto numberG = FunctionNumber(g);
+        if (numberE && numberG && *numberG < *numberE) {
+            BuildHigherFirst(program, *pe, g, *pg, OutputStore(block, 0), OutputStore(block, 1));
+        } else if (numberE && numberG && *numberE < *numberG) {
+            BuildHigherFirst(program, *pg, e, *pe, OutputStore(block, 1), OutputStore(block, 0));
+        } else {
+            AppendAll(program, *pe);
+            DeleteLastLine(program);
+            program.push_back(OutputStore(block, 0));
+            program.push_back(OutputStore(block, 1));
+        }
+    } else if (pg) {
+        if (!e.empty()) {
+            program.push_back(u"RED " + e);
+            program.push_back(OutputStore(block, 0));
+        }
+        AppendAll(program, *pg);
+        DeleteLastLine(program);
+        program.push_back(OutputStore(block, 1));
+    } else if (pe) {
+        if (!g.empty()) {
+            program.push_back(u"RED " + g);
+            program.push_back(OutputStore(block, 1));
+        }
+        AppendAll(program, *pe);
+        DeleteLastLine(program);
+        program.push_back(OutputStore(block, 0));
+    } else {
+        if (!e.empty()) {
+            program.push_back(u"RED " + e);
+            program.push_back(OutputStore(block, 0));
+        }
+        if (!g.empty()) {
+            program.push_back(u"RED " + g);
+            program.push_back(OutputStore(block, 1));
+        }
+    }
+    return program;
+}
+
+bool FinishBlockProgram(ProgramText& program)
+{
+    StripMarks(program);
+    if (!RemoveSegmentDuplicates(program))
+        return false;
+    FixStartValues(program);
+    program.push_back(kEnd);
+    return true;
+}
+
+BlockFunctionsLookup CollectBlockFunctions(ParsedEntries& entries, const std::vector<FunctionEntry>& functions,
+                                           const sUDZUnit& block)
+{
+    BlockFunctions needed;
+    std::set<Text> collected;
+    for (std::size_t output = 0; output < 2; ++output) {
+        const Text& source = block.outputSources[output];
+        if (source.empty())
+            continue;
+        needed.outputs.push_back({Copy(OutputStore(block, output), 5, 4), source});
+        if (!NamesLogicFunction(source))
+            continue;
+        ClosureLookup lookup = CollectFunctionClosure(entries, functions, source);
+        if (!lookup.closure)
+            return {std::nullopt, lookup.missingName};
+        for (ParsedFunction& function : lookup.closure->functions)
+            if (collected.insert(function.name).second)
+                needed.functions.functions.push_back(std::move(function));
+    }
+    return {std::move(needed), {}};
+}
+
+ProgramText BuildPlainBlockProgram(const sUDZUnit& block, const BlockFunctions& needed)
+{
+    ProgramText program = BuildPlainFunctionProgram(needed.functions);
+    for (std::size_t output = 0; output < 2; ++output) {
+        const Text& source = block.outputSources[output];
+        if (source.empty())
+            continue;
+        program.push_back(u"RED " + source);
+        program.push_back(OutputStore(block, output));
+    }
+    program.push_back(kEnd);
+    return program;
+}

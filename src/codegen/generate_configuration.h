@@ -1,0 +1,11 @@
+// "Генерировать": the structure file, then one program image per block with
+// a bound output.
+#pragma once
+
+#include "model/project.h"
+#include "model/user_dialogs.h"
+
+// Returns true when the generation ran clean: no message was shown. Every
+// image of an earlier run is dropped first, so that a run stopped part-way
+// leaves no stale image behind; the run is recorded for "Записать".
+bool GenerateConfiguration(Project& project, UserDialogs& dialogs);
