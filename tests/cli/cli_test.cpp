@@ -3,6 +3,9 @@
 #include "cli/json_writer.h"
 #include "link/frame_sequence.h"
 #include "support/lent_bridge.h"
+#include "import/tarvel_import.h"
+#include "persist/project_save.h"
+#include "support/recording_dialogs.h"
 #include "text/text_file.h"
 
 #include <gtest/gtest.h>
@@ -139,4 +142,22 @@ TEST_F(CliFixture, VerifyFindsNoMismatchInTheExamples)
     EXPECT_EQ(tarvel.out, "");
     const CliRun structureOnly = run({"verify", kSwitchboard});
     EXPECT_EQ(structureOnly.code, 0) << structureOnly.err;
+}
+
+TEST_F(CliFixture, ProjectFileInputGivesTheSameResultAsItsImport)
+{
+    const fs::path fromImport = OutDir("from_import");
+    ASSERT_EQ(run({"generate", kTarvel, "--tarvel", "--out", fromImport.string()}).code, 0);
+
+    Project project;
+    RecordingDialogs dialogs;
+    ASSERT_TRUE(ImportTarvelFile(project, kTarvel, dialogs));
+    const fs::path folder = OutDir("project_file");
+    SaveProjectFiles(project, folder, u"ps12");
+
+    const fs::path fromProject = OutDir("from_project");
+    const CliRun result = run({"generate", (folder / "ps12.uul").string(), "--out", fromProject.string()});
+    EXPECT_EQ(result.code, 0) << result.err;
+    for (const char* file : {"structure.bin", "frames.bin", "report.json"})
+        EXPECT_EQ(ReadFileBytes(fromProject / file), ReadFileBytes(fromImport / file)) << file;
 }
