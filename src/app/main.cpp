@@ -1,11 +1,10 @@
 #include "app/app_text.h"
 #include "app/main_window.h"
+#include "app/translation.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTranslator>
 
 #include <exception>
 
@@ -15,11 +14,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("mini_Tarvel"));
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    // Standard buttons read "Да", "Нет", "Отмена".
-    QTranslator qtTranslation;
-    if (qtTranslation.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslation);
+    InstallQtRussianTranslation(app);
 
     try {
         TForm2 form2;
