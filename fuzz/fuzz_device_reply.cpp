@@ -5,6 +5,7 @@
 #include "codegen/crc16.h"
 #include "link/frame_sequence.h"
 #include "link/link_messages.h"
+#include "link/manual_clock.h"
 #include "link/reply.h"
 #include "link/reply_receiver.h"
 #include "link/simulated_control_block.h"
@@ -37,21 +38,11 @@ void CheckReplyTests(const std::uint8_t* reply, std::size_t length)
     }
 }
 
-class VirtualClock final : public Clock {
-public:
-    Instant now() const override { return now_; }
-    void sleepUntil(Instant instant) override { now_ = std::max(now_, instant); }
-    void advance(std::chrono::microseconds by) { now_ += by; }
-
-private:
-    Instant now_{};
-};
-
 // Bytes that arrive in chunks after delays chosen by the input; a read that
 // gets nothing has waited all it was allowed to.
 class FuzzedByteSource final : public ByteSource {
 public:
-    FuzzedByteSource(FuzzedDataProvider& input, VirtualClock& clock) : input_(input), clock_(clock) {}
+    FuzzedByteSource(FuzzedDataProvider& input, ManualClock& clock) : input_(input), clock_(clock) {}
 
     BridgeStatus readSome(std::uint8_t* buffer, std::size_t capacity, std::chrono::microseconds waitAtMost,
                           std::size_t& received) override
@@ -85,12 +76,12 @@ public:
 
 private:
     FuzzedDataProvider& input_;
-    VirtualClock& clock_;
+    ManualClock& clock_;
 };
 
 void CheckReceiver(FuzzedDataProvider& input)
 {
-    VirtualClock clock;
+    ManualClock clock;
     FuzzedByteSource source(input, clock);
     const ReceiveTiming timing = SerialReceiveTiming(kLinkBaudRate);
     std::array<std::uint8_t, kReplyCapacity + 1> buffer{};

@@ -38,39 +38,42 @@ QPushButton* MakeButton(const char* name, const QString& caption, QWidget* paren
 
 } // namespace
 
+// A group with an argument list and its "Изменить" and "Удалить" buttons.
+QGroupBox* TForm1::MakeArgumentGroup(const QString& title, const char* groupName, const char* listName,
+                                     const char* takeName, const char* removeName, QListWidget*& list,
+                                     QPushButton*& take, QPushButton*& remove)
+{
+    auto* group = new QGroupBox(title, this);
+    group->setObjectName(QString::fromLatin1(groupName));
+    list = new QListWidget(group);
+    list->setObjectName(QString::fromLatin1(listName));
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    take = MakeButton(takeName, QStringLiteral("Изменить"), group);
+    remove = MakeButton(removeName, QStringLiteral("Удалить"), group);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(take);
+    buttons->addWidget(remove);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(list);
+    layout->addLayout(buttons);
+    return group;
+}
+
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Создание группы/функции"));
 
-    auto* argumentGroup = new QGroupBox(QStringLiteral("Аргументы/Т-вход УРОВ"), this);
-    argumentGroup->setObjectName(QStringLiteral("GroupBox1"));
-    arguments_ = new QListWidget(argumentGroup);
-    arguments_->setObjectName(QStringLiteral("ArgumentList"));
-    arguments_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto* takeArguments = MakeButton("TakeArguments", QStringLiteral("Изменить"), argumentGroup);
-    auto* removeArguments = MakeButton("RemoveArguments", QStringLiteral("Удалить"), argumentGroup);
-    auto* argumentButtons = new QHBoxLayout;
-    argumentButtons->addWidget(takeArguments);
-    argumentButtons->addWidget(removeArguments);
-    auto* argumentLayout = new QVBoxLayout(argumentGroup);
-    argumentLayout->addWidget(arguments_);
-    argumentLayout->addLayout(argumentButtons);
-
-    mInputGroup_ = new QGroupBox(QStringLiteral("М-Вход УРОВ"), this);
-    mInputGroup_->setObjectName(QStringLiteral("GroupBox2"));
-    mInputs_ = new QListWidget(mInputGroup_);
-    mInputs_->setObjectName(QStringLiteral("MInputList"));
-    mInputs_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto* takeMInputs = MakeButton("TakeMInputs", QStringLiteral("Изменить"), mInputGroup_);
-    auto* removeMInputs = MakeButton("RemoveMInputs", QStringLiteral("Удалить"), mInputGroup_);
-    auto* mInputButtons = new QHBoxLayout;
-    mInputButtons->addWidget(takeMInputs);
-    mInputButtons->addWidget(removeMInputs);
-    auto* mInputLayout = new QVBoxLayout(mInputGroup_);
-    mInputLayout->addWidget(mInputs_);
-    mInputLayout->addLayout(mInputButtons);
+    QPushButton* takeArguments = nullptr;
+    QPushButton* removeArguments = nullptr;
+    auto* argumentGroup = MakeArgumentGroup(QStringLiteral("Аргументы/Т-вход УРОВ"), "GroupBox1", "ArgumentList",
+                                            "TakeArguments", "RemoveArguments", arguments_, takeArguments,
+                                            removeArguments);
+    QPushButton* takeMInputs = nullptr;
+    QPushButton* removeMInputs = nullptr;
+    mInputGroup_ = MakeArgumentGroup(QStringLiteral("М-Вход УРОВ"), "GroupBox2", "MInputList", "TakeMInputs",
+                                     "RemoveMInputs", mInputs_, takeMInputs, removeMInputs);
     mInputGroup_->setEnabled(false);
 
     auto* kindGroup = new QGroupBox(QStringLiteral("Тип функции"), this);

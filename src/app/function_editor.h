@@ -9,6 +9,7 @@
 
 class QGroupBox;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 
 class TForm1 : public QWidget {
@@ -36,6 +37,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    QGroupBox* MakeArgumentGroup(const QString& title, const char* groupName, const char* listName,
+                                 const char* takeName, const char* removeName, QListWidget*& list,
+                                 QPushButton*& take, QPushButton*& remove);
+
     QListWidget* arguments_ = nullptr;
     QListWidget* mInputs_ = nullptr;
     QGroupBox* mInputGroup_ = nullptr;

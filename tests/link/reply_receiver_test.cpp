@@ -1,6 +1,6 @@
 #include "link/reply_receiver.h"
 
-#include "manual_clock.h"
+#include "link/manual_clock.h"
 
 #include <gtest/gtest.h>
 
