@@ -1,5 +1,6 @@
 // The largest project that fits: 111 addressed blocks with long texts, every
-// block with both outputs, 100 nested functions, every output bound.
+// block with both outputs, 100 functions over 200 signals each, every output
+// bound.
 #pragma once
 
 #include "import/diagram_import.h"

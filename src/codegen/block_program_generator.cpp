@@ -2,6 +2,7 @@
 
 #include "codegen/block_program.h"
 #include "codegen/function_slot_table.h"
+#include "codegen/generated_block_cache.h"
 #include "codegen/program_image.h"
 #include "logic/function_text.h"
 
@@ -17,14 +18,15 @@ Text MissingFunctionProgramMessage(const Text& blockName, const Text& functionNa
 
 namespace {
 
-// What one run shares: the slot table, the parsed function texts and the
-// diagrams of the functions checked so far.
+// What one run shares: the slot table, the parsed function texts, the
+// diagrams of the functions checked so far and the blocks generated so far.
 struct Run {
     explicit Run(const Project& project) : signals(project), entries(project.functions) {}
     FunctionSlotTable slots;
     SignalCodes signals;
     ParsedEntries entries;
     FunctionProgramChecker checker;
+    GeneratedBlockCache generated;
 };
 
 // The first function source without a program to build from, if any.
@@ -49,8 +51,20 @@ void ClearBlock(sUDZUnit& block)
         block.programList->clear();
 }
 
+void SetImage(sUDZUnit& block, const std::vector<std::uint16_t>& words, bool complete)
+{
+    std::fill(std::copy(words.begin(), words.end(), block.codeWords.begin()), block.codeWords.end(), 0);
+    // An image cut short by an unresolved operand is never to be sent.
+    block.codeLength = complete ? static_cast<std::uint16_t>(words.size()) : 0;
+}
+
 BlockOutcome GenerateBlock(Project& project, sUDZUnit& block, Run& run, UserDialogs& dialogs)
 {
+    if (const GeneratedBlock* generated = run.generated.find(block)) {
+        block.programList = generated->program;
+        SetImage(block, generated->words, true);
+        return BlockOutcome::generated;
+    }
     if (const auto missing = FunctionSourceWithoutProgram(project, block)) {
         dialogs.message(MissingFunctionProgramMessage(block.name, *missing));
         return BlockOutcome::skipped;
@@ -83,10 +97,10 @@ BlockOutcome GenerateBlock(Project& project, sUDZUnit& block, Run& run, UserDial
         dialogs.message(kLineLimitMessage);
         return BlockOutcome::stop;
     }
-    const ProgramImage image = EncodeProgram(project, program, run.slots, dialogs, &run.signals);
-    std::fill(std::copy(image.words.begin(), image.words.end(), block.codeWords.begin()), block.codeWords.end(), 0);
-    // An image cut short by an unresolved operand is never to be sent.
-    block.codeLength = image.complete ? static_cast<std::uint16_t>(image.words.size()) : 0;
+    ProgramImage image = EncodeProgram(project, program, run.slots, dialogs, &run.signals);
+    SetImage(block, image.words, image.complete);
+    if (image.complete) // an incomplete one was reported, and is to be reported again
+        run.generated.remember(block, {std::move(program), std::move(image.words)});
     return BlockOutcome::generated;
 }
 

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr std::uint32_t kTerminal = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kFirstUniqueSize = 1024;
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b)
 {
@@ -16,23 +17,36 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b)
 
 } // namespace
 
-std::size_t DecisionDiagrams::EntryHash::operator()(const Entry& e) const
-{
-    std::uint64_t h = e.variable;
-    h = h * 0x9E3779B97F4A7C15ULL ^ e.low;
-    h = h * 0x9E3779B97F4A7C15ULL ^ e.high;
-    return static_cast<std::size_t>(h ^ (h >> 29));
-}
-
-bool DecisionDiagrams::EntryEqual::operator()(const Entry& a, const Entry& b) const
-{
-    return a.variable == b.variable && a.low == b.low && a.high == b.high;
-}
-
-DecisionDiagrams::DecisionDiagrams(std::size_t nodeLimit) : nodeLimit_(nodeLimit)
+DecisionDiagrams::DecisionDiagrams(std::size_t nodeLimit) : nodeLimit_(nodeLimit), unique_(kFirstUniqueSize, kFalse)
 {
     nodes_.push_back({kTerminal, kFalse, kFalse});
     nodes_.push_back({kTerminal, kTrue, kTrue});
+}
+
+std::size_t DecisionDiagrams::uniqueSlotOf(const Entry& entry) const
+{
+    std::uint64_t h = entry.variable;
+    h = h * 0x9E3779B97F4A7C15ULL ^ entry.low;
+    h = h * 0x9E3779B97F4A7C15ULL ^ entry.high;
+    h ^= h >> 29;
+    const std::size_t mask = unique_.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>(h) & mask;; slot = (slot + 1) & mask) {
+        const Node node = unique_[slot];
+        if (node == kFalse)
+            return slot;
+        const Entry& e = nodes_[node];
+        if (e.variable == entry.variable && e.low == entry.low && e.high == entry.high)
+            return slot;
+    }
+}
+
+void DecisionDiagrams::growUnique()
+{
+    std::vector<Node> old(2 * unique_.size(), kFalse);
+    old.swap(unique_);
+    for (const Node node : old)
+        if (node != kFalse)
+            unique_[uniqueSlotOf(nodes_[node])] = node;
 }
 
 DecisionDiagrams::Node DecisionDiagrams::make(std::uint32_t variable, Node low, Node high)
@@ -40,14 +54,17 @@ DecisionDiagrams::Node DecisionDiagrams::make(std::uint32_t variable, Node low, 
     if (low == high)
         return low;
     const Entry entry{variable, low, high};
-    const auto found = unique_.find(entry);
-    if (found != unique_.end())
-        return found->second;
+    const std::size_t slot = uniqueSlotOf(entry);
+    if (unique_[slot] != kFalse)
+        return unique_[slot];
     if (nodes_.size() >= nodeLimit_)
         throw TooLarge();
     const auto node = static_cast<Node>(nodes_.size());
     nodes_.push_back(entry);
-    unique_.emplace(entry, node);
+    unique_[slot] = node;
+    // The inner nodes are all but the two terminals; at most half the slots in use.
+    if (2 * (nodes_.size() - 2) > unique_.size())
+        growUnique();
     return node;
 }
 
@@ -68,8 +85,8 @@ DecisionDiagrams::Node DecisionDiagrams::apply(Operation operation, Node a, Node
         return a;
     auto& memo = operation == Operation::both ? bothMemo_ : eitherMemo_;
     const std::uint64_t key = PairKey(a, b);
-    if (const auto found = memo.find(key); found != memo.end())
-        return found->second;
+    if (const auto found = memo.find(key))
+        return *found;
     const Entry ea = nodes_[a];
     const Entry eb = nodes_[b];
     const std::uint32_t top = std::min(ea.variable, eb.variable);
@@ -80,7 +97,7 @@ DecisionDiagrams::Node DecisionDiagrams::apply(Operation operation, Node a, Node
     const Node low = apply(operation, aLow, bLow);
     const Node high = apply(operation, aHigh, bHigh);
     const Node result = make(top, low, high);
-    memo.emplace(key, result);
+    memo.insert(key, result);
     return result;
 }
 
@@ -100,10 +117,10 @@ DecisionDiagrams::Node DecisionDiagrams::invert(Node a)
         return kTrue;
     if (a == kTrue)
         return kFalse;
-    if (const auto found = invertMemo_.find(a); found != invertMemo_.end())
-        return found->second;
+    if (const auto found = invertMemo_.find(a))
+        return *found;
     const Entry e = nodes_[a];
     const Node result = make(e.variable, invert(e.low), invert(e.high));
-    invertMemo_.emplace(a, result);
+    invertMemo_.insert(a, result);
     return result;
 }

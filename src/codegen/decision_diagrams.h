@@ -4,9 +4,10 @@
 // function texts define, for every input combination at once.
 #pragma once
 
+#include "codegen/node_memo.h"
+
 #include <cstdint>
 #include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
 class DecisionDiagrams {
@@ -35,21 +36,19 @@ private:
         Node low;
         Node high;
     };
-    struct EntryHash {
-        std::size_t operator()(const Entry& e) const;
-    };
-    struct EntryEqual {
-        bool operator()(const Entry& a, const Entry& b) const;
-    };
     enum class Operation { both, either };
 
     Node make(std::uint32_t variable, Node low, Node high);
     Node apply(Operation operation, Node a, Node b);
+    std::size_t uniqueSlotOf(const Entry& entry) const;
+    void growUnique();
 
     std::size_t nodeLimit_;
     std::vector<Entry> nodes_;
-    std::unordered_map<Entry, Node, EntryHash, EntryEqual> unique_;
-    std::unordered_map<std::uint64_t, Node> bothMemo_;
-    std::unordered_map<std::uint64_t, Node> eitherMemo_;
-    std::unordered_map<Node, Node> invertMemo_;
+    // Open addressing over the inner nodes, by their entries; kFalse marks a
+    // free slot, as no inner node is kFalse.
+    std::vector<Node> unique_;
+    NodeMemo bothMemo_;
+    NodeMemo eitherMemo_;
+    NodeMemo invertMemo_;
 };

@@ -33,16 +33,24 @@ std::uint16_t InstructionWord(Mnemonic mnemonic, std::uint16_t operandCode)
     return static_cast<std::uint16_t>((static_cast<unsigned>(mnemonic) << 9) | (operandCode & kOperandCodeMask));
 }
 
-std::optional<Instruction<Text>> ParseInstructionLine(TextView line)
+std::optional<Instruction<TextView>> ParseInstructionParts(TextView line)
 {
     const auto mnemonic = MnemonicFromText(line.substr(0, 3));
     if (!mnemonic)
         return std::nullopt;
     if (!TakesOperand(*mnemonic))
-        return line.size() == 3 ? std::optional(Instruction<Text>{*mnemonic, {}}) : std::nullopt;
+        return line.size() == 3 ? std::optional(Instruction<TextView>{*mnemonic, {}}) : std::nullopt;
     if (line.size() < 5 || line[3] != u' ')
         return std::nullopt;
-    return Instruction<Text>{*mnemonic, Text(line.substr(4))};
+    return Instruction<TextView>{*mnemonic, line.substr(4)};
+}
+
+std::optional<Instruction<Text>> ParseInstructionLine(TextView line)
+{
+    const auto parts = ParseInstructionParts(line);
+    if (!parts)
+        return std::nullopt;
+    return Instruction<Text>{parts->mnemonic, Text(parts->operand)};
 }
 
 Instruction<std::uint16_t> DecodeInstructionWord(std::uint16_t word)

@@ -31,5 +31,7 @@ struct Instruction {
 // A program line without mark: "ST1", "AND ВОД 001". None for a line whose
 // mnemonic is none of the eight or whose form does not fit it.
 std::optional<Instruction<Text>> ParseInstructionLine(TextView line);
+// The same, its operand a view into line.
+std::optional<Instruction<TextView>> ParseInstructionParts(TextView line);
 
 Instruction<std::uint16_t> DecodeInstructionWord(std::uint16_t word);

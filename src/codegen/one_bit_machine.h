@@ -18,6 +18,7 @@
 #pragma once
 
 #include "codegen/instruction.h"
+#include "codegen/numbered_program.h"
 #include "codegen/program_text.h"
 
 #include <map>
@@ -102,16 +103,19 @@ bool IsMemoryCell(TextView name);
 template <class Algebra>
 ProgramRun<Text, typename Algebra::Value> RunProgramText(const ProgramText& lines, Algebra& algebra)
 {
-    std::vector<Instruction<Text>> program;
-    program.reserve(lines.size());
-    for (const Text& line : lines) {
-        auto instruction = ParseInstructionLine(line);
-        if (!instruction) {
-            ProgramRun<Text, typename Algebra::Value> run;
-            run.fault = "not an instruction: " + ToUtf8(line);
-            return run;
-        }
-        program.push_back(std::move(*instruction));
+    ProgramRun<Text, typename Algebra::Value> run;
+    const NumberedProgram numbered = NumberProgram(lines);
+    if (numbered.badLine) {
+        run.fault = "not an instruction: " + ToUtf8(*numbered.badLine);
+        return run;
     }
-    return RunInstructions(program, algebra);
+    NumberedAlgebra<Algebra> cells(algebra, numbered.names);
+    auto byNumber = RunInstructions(numbered.instructions, cells);
+    run.stores.reserve(byNumber.stores.size());
+    for (auto& [cell, value] : byNumber.stores)
+        run.stores.emplace_back(numbered.names[cell], std::move(value));
+    for (auto& [cell, value] : byNumber.memory)
+        run.memory.emplace(numbered.names[cell], std::move(value));
+    run.fault = std::move(byNumber.fault);
+    return run;
 }

@@ -1,6 +1,8 @@
 #include "codegen/program_text.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 
 const Text kSegmentFailureMessage = u"Ошибка! Сбой в поиске дубликатов в STSAV блоке";
 
@@ -43,30 +45,56 @@ std::optional<Segment> FindSegment(const ProgramText& text, std::size_t index)
 
 namespace {
 
-// Keeps the first occurrence of every line of text[start..end]; returns the
-// position of the segment's last line afterwards.
-std::size_t KeepFirstOccurrences(ProgramText& text, std::size_t start, std::size_t end)
+std::uint64_t LineHash(TextView line)
 {
-    std::unordered_set<TextView> seen;
-    std::size_t kept = start;
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    for (const char16_t c : line)
+        hash = (hash ^ c) * 0x100000001B3ULL;
+    return hash;
+}
+
+// What the segment search sees of a line.
+enum class LineKind : std::uint8_t { start, unmarkedSave, other };
+
+LineKind KindOf(TextView line)
+{
+    if (IsStartLine(line))
+        return LineKind::start;
+    return IsUnmarkedSaveLine(line) ? LineKind::unmarkedSave : LineKind::other;
+}
+
+// Keeps the first occurrence of every line of text[start..end], and the kinds
+// of the kept lines with them; returns the position of the segment's last
+// line afterwards.
+std::size_t KeepFirstOccurrences(ProgramText& text, std::vector<LineKind>& kinds, std::size_t start, std::size_t end)
+{
+    constexpr std::size_t kFree = ~std::size_t{0};
+    const std::size_t mask = std::bit_ceil(2 * (end - start + 1)) - 1;
+    std::vector<std::size_t> kept(mask + 1, kFree); // open addressing: positions of the kept lines
+    std::size_t next = start;
     for (std::size_t read = start; read <= end; ++read) {
-        if (seen.contains(TextView(text[read])))
+        const TextView line = text[read];
+        std::size_t slot = LineHash(line) & mask;
+        while (kept[slot] != kFree && text[kept[slot]] != line)
+            slot = (slot + 1) & mask;
+        if (kept[slot] != kFree)
             continue;
-        if (kept != read)
-            text[kept] = std::move(text[read]);
-        seen.insert(TextView(text[kept])); // kept lines stay where they are from now on
-        ++kept;
+        if (next != read) {
+            text[next] = std::move(text[read]);
+            kinds[next] = kinds[read];
+        }
+        kept[slot] = next; // kept lines stay where they are from now on
+        ++next;
     }
-    text.erase(text.begin() + static_cast<std::ptrdiff_t>(kept), text.begin() + static_cast<std::ptrdiff_t>(end) + 1);
-    return kept - 1;
+    const auto first = static_cast<std::ptrdiff_t>(next);
+    const auto last = static_cast<std::ptrdiff_t>(end) + 1;
+    text.erase(text.begin() + first, text.begin() + last);
+    kinds.erase(kinds.begin() + first, kinds.begin() + last);
+    return next - 1;
 }
 
 } // namespace
 
-// Segment by segment as FindSegment would find each one in the text as it
-// stands, but in one pass: the cleaning of a segment changes only its own
-// lines after its start line, so the scan for the next segment goes on
-// behind it, with the stores of the cleaned lines counted again.
 std::vector<Segment> FindSegments(const ProgramText& text)
 {
     const std::size_t starts = CountStartLines(text);
@@ -81,9 +109,15 @@ std::vector<Segment> FindSegments(const ProgramText& text)
     return segments;
 }
 
+// Segment by segment as FindSegment would find each one in the text as it
+// stands, but in one pass: the cleaning of a segment changes only its own
+// lines after its start line, so the scan for the next segment goes on
+// behind it, with the stores of the cleaned lines counted again.
 bool RemoveSegmentDuplicates(ProgramText& text)
 {
-    const std::size_t segments = CountStartLines(text);
+    std::vector<LineKind> kinds(text.size());
+    std::transform(text.begin(), text.end(), kinds.begin(), [](const Text& line) { return KindOf(line); });
+    const auto segments = static_cast<std::size_t>(std::count(kinds.begin(), kinds.end(), LineKind::start));
     std::size_t start = 0;
     std::size_t saves = 0;
     std::size_t position = 0;
@@ -91,19 +125,19 @@ bool RemoveSegmentDuplicates(ProgramText& text)
         for (;; ++position) {
             if (position == text.size())
                 return false;
-            if (IsStartLine(text[position]))
+            if (kinds[position] == LineKind::start)
                 start = position;
-            else if (IsUnmarkedSaveLine(text[position]) && saves++ == i)
+            else if (kinds[position] == LineKind::unmarkedSave && saves++ == i)
                 break;
         }
         // The lines seen so far include this segment's end; recount from its start.
-        for (std::size_t p = start; p <= position; ++p)
-            if (!IsStartLine(text[p]) && IsUnmarkedSaveLine(text[p]))
-                --saves;
-        position = KeepFirstOccurrences(text, start, position);
-        for (std::size_t p = start; p <= position; ++p)
-            if (!IsStartLine(text[p]) && IsUnmarkedSaveLine(text[p]))
-                ++saves;
+        saves -= static_cast<std::size_t>(std::count(kinds.begin() + static_cast<std::ptrdiff_t>(start),
+                                                     kinds.begin() + static_cast<std::ptrdiff_t>(position) + 1,
+                                                     LineKind::unmarkedSave));
+        position = KeepFirstOccurrences(text, kinds, start, position);
+        saves += static_cast<std::size_t>(std::count(kinds.begin() + static_cast<std::ptrdiff_t>(start),
+                                                     kinds.begin() + static_cast<std::ptrdiff_t>(position) + 1,
+                                                     LineKind::unmarkedSave));
         ++position;
     }
     return true;

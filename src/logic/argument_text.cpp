@@ -20,26 +20,39 @@ std::size_t CountArguments(TextView arguments)
 std::vector<Text> ArgumentsInDefinitionOrder(TextView arguments)
 {
     std::vector<Text> tokens(1);
-    for (const char16_t c : arguments) {
-        if (c == u'(' || c == u')')
+    std::size_t run = 0; // the first character not yet taken
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const char16_t c = arguments[i];
+        if (c != u'(' && c != u')' && c != u',')
             continue;
+        tokens.back().append(arguments.substr(run, i - run));
         if (c == u',')
             tokens.emplace_back();
-        else
-            tokens.back().push_back(c);
+        run = i + 1;
     }
+    tokens.back().append(arguments.substr(run));
     return tokens;
 }
 
-ArgumentAtPosition ArgumentAt(TextView arguments, std::size_t position)
+std::vector<ArgumentAtPosition> ArgumentsInProcessingOrder(TextView arguments)
 {
     std::vector<Text> tokens = ArgumentsInDefinitionOrder(arguments);
     const auto functions = static_cast<std::size_t>(std::count_if(tokens.begin(), tokens.end(), NamesFunction));
     std::reverse(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(functions));
-    if (position >= tokens.size())
+    std::vector<ArgumentAtPosition> ordered(tokens.size());
+    for (std::size_t position = 0; position < tokens.size(); ++position) {
+        ordered[position].nextIsFunction = position + 1 < tokens.size() && NamesFunction(tokens[position + 1]);
+        ordered[position].argument = std::move(tokens[position]);
+    }
+    return ordered;
+}
+
+ArgumentAtPosition ArgumentAt(TextView arguments, std::size_t position)
+{
+    std::vector<ArgumentAtPosition> ordered = ArgumentsInProcessingOrder(arguments);
+    if (position >= ordered.size())
         return {};
-    const bool nextIsFunction = position + 1 < tokens.size() && NamesFunction(tokens[position + 1]);
-    return {tokens[position], nextIsFunction};
+    return std::move(ordered[position]);
 }
 
 BreakerFailureInputs SplitBreakerFailureDefinition(TextView arguments)

@@ -16,6 +16,8 @@ struct ArgumentAtPosition {
 
 // The arguments in processing order: the function arguments (which stand
 // first) from the last to the first, then the others in their order.
+std::vector<ArgumentAtPosition> ArgumentsInProcessingOrder(TextView arguments);
+// The one at position; {} past the last.
 ArgumentAtPosition ArgumentAt(TextView arguments, std::size_t position);
 
 // The arguments in the order they are written.

@@ -33,7 +33,10 @@ FunctionValues<typename Algebra::Value> EvaluateFunctions(const FunctionClosure&
 {
     using Value = typename Algebra::Value;
     auto valueOf = [&](const Text& argument) -> Value {
-        if (const auto result = known.results.find(argument); result != known.results.end())
+        // Only AND and OR functions, "A…" and "O…", have results.
+        const bool function = !argument.empty() && (argument[0] == u'A' || argument[0] == u'O');
+        if (const auto result = function ? known.results.find(argument) : known.results.end();
+            result != known.results.end())
             return result->second;
         if (auto input = algebra.input(argument))
             return *input;

@@ -43,8 +43,9 @@ bool BuildAndOr(ProgramText& program, const Project& project, const Text& name, 
         program.push_back(u"ST0");
     std::vector<Text> deferred;
     const std::size_t count = CountArguments(arguments);
+    const std::vector<ArgumentAtPosition> ordered = ArgumentsInProcessingOrder(arguments);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto [argument, nextIsFunction] = ArgumentAt(arguments, i);
+        const auto& [argument, nextIsFunction] = ordered[i];
         if (NamesAndOrFunction(argument)) {
             if (MarkSaveUsed(program, argument)) {
                 deferred.push_back(argument);

@@ -28,15 +28,17 @@ public:
             return std::nullopt;
         if (IsConstantArgument(cell))
             return constant(cell == u"C001");
-        const auto [found, added] =
-            variables_.try_emplace(cell, kFirstVariable - static_cast<std::uint32_t>(variables_.size()));
-        return diagrams_.variable(found->second);
+        if (const auto found = variables_.find(cell); found != variables_.end())
+            return found->second;
+        const Value variable = diagrams_.variable(kFirstVariable - static_cast<std::uint32_t>(variables_.size()));
+        variables_.emplace(cell, variable);
+        return variable;
     }
 
 private:
     static constexpr std::uint32_t kFirstVariable = 1U << 30;
     DecisionDiagrams diagrams_;
-    std::unordered_map<Text, std::uint32_t> variables_;
+    std::unordered_map<Text, Value> variables_;
 };
 
 bool EverySegmentCloses(const ProgramText& program)

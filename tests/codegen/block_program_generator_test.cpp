@@ -247,6 +247,33 @@ TEST(GenerateBlockPrograms, SlotTableIsSharedByTheRun)
     EXPECT_TRUE(VerifyBlockImages(project).empty());
 }
 
+// A block bound as an earlier one is given what it would be given alone; a
+// forbidding output stores into another cell, so its block is built anew.
+TEST(GenerateBlockPrograms, BlocksBoundAlikeGetWhatEachGetsAlone)
+{
+    const auto project = [] {
+        Project p = ProjectWith({u"A000{A(ВОД 001,ВОД 002)}", u"O001{O(A000,ВОД 003)}"});
+        p.blocks[2].outputs[0].text = u"Запрет АПВ Q5";
+        return p;
+    };
+    Project all = project();
+    for (std::size_t b = 0; b < 3; ++b)
+        Bind(all, b, u"O001", u"A000");
+    RecordingDialogs dialogs;
+    ASSERT_TRUE(GenerateBlockPrograms(all, dialogs));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(VerifyBlockImages(all).empty());
+    EXPECT_NE(*all.blocks[2].programList, *all.blocks[0].programList);
+    for (std::size_t b = 0; b < 3; ++b) {
+        Project alone = project();
+        Bind(alone, b, u"O001", u"A000");
+        ASSERT_TRUE(GenerateBlockPrograms(alone, dialogs));
+        EXPECT_EQ(*all.blocks[b].programList, *alone.blocks[b].programList) << b;
+        EXPECT_EQ(all.blocks[b].codeLength, alone.blocks[b].codeLength) << b;
+        EXPECT_EQ(all.blocks[b].codeWords, alone.blocks[b].codeWords) << b;
+    }
+}
+
 TEST(VerifyBlockImages, FindsAWrongImageWithItsCombination)
 {
     Project project = ProjectWith({u"A000{A(ВОД 001,ВОД 002)}"});
