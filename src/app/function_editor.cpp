@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -151,14 +153,18 @@ void TForm1::selectKind(FunctionKind kind)
     arguments_->clearSelection();
 }
 
+// A window manager that minimises or restores the editor is no show or close
+// of the user's.
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    emit shown();
+    if (!event->spontaneous())
+        emit shown();
 }
 
 void TForm1::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    emit closed();
+    if (!event->spontaneous())
+        emit closed();
 }

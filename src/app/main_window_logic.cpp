@@ -163,12 +163,13 @@ void TForm2::editorKindChosen(FunctionKind kind)
 void TForm2::editorCommit()
 {
     runCommand([this] {
+        const bool wasChanging = editor_.editMode;
         const CommitResult result = CommitFunction(project_, editor_, logicSelection(), *dialogs_);
         if (result.tookMainSelection)
             clearLogicSelections(false);
         if (result.outcome != CommitOutcome::refused)
             refreshFunctionList();
-        if (result.outcome == CommitOutcome::replaced)
+        if (wasChanging && !editor_.editMode)
             form1_->hide();
         form1_->showState(editor_);
     });

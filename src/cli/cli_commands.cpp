@@ -9,6 +9,7 @@
 #include "import/tarvel_import.h"
 #include "link/frame_sequence.h"
 #include "link/write_configuration.h"
+#include "model/generation_record.h"
 #include "model/error_report.h"
 #include "persist/project_open.h"
 
@@ -93,8 +94,10 @@ void Generate(Project& project, const Options& options, CliDialogs& dialogs)
     LoadAndGenerate(project, options, dialogs);
     std::filesystem::create_directories(*options.out);
     WriteBytes(*options.out / "structure.bin", project.structureFile);
+    // Only what "Записать" would send: nothing after a generation that
+    // showed an error.
     std::vector<std::uint8_t> frames;
-    if (project.structureFile.size() <= kStructureFileLimit)
+    if (!StaleGenerationReason(project))
         frames = BuildFrameSequence(project).bytes;
     WriteBytes(*options.out / "frames.bin", frames);
     WriteFileBytes(*options.out / "report.json", GenerationReportJson(project, dialogs.messages()));

@@ -2,6 +2,7 @@
 
 #include "codegen/block_program_generator.h"
 #include "codegen/structure_file.h"
+#include "logic/function_program_rebuild.h"
 #include "model/observing_dialogs.h"
 
 bool GenerateConfiguration(Project& project, UserDialogs& userDialogs)
@@ -21,6 +22,12 @@ bool GenerateConfiguration(Project& project, UserDialogs& userDialogs)
             dialogs.message(u"Ошибка! Превышен объем файла структуры!");
     }
 
+    if (const std::vector<Text> unusable = UnusableFunctions(project); !unusable.empty()) {
+        Text text = u"Ошибка! Функции, которые нельзя использовать:";
+        for (const Text& function : unusable)
+            text += u" " + function;
+        dialogs.message(text + u". Исправьте или удалите их; до этого запись в устройство невозможна.");
+    }
     GenerateBlockPrograms(project, dialogs);
     project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), dialogs.shown()};
     return dialogs.shown().empty();

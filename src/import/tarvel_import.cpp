@@ -134,7 +134,8 @@ bool ImportTarvelFile(Project& project, const Path& picked, UserDialogs& dialogs
         Text text = u"Ошибка! Проект Tarvel импортирован не полностью:";
         for (const Text& line : report)
             text += u"\n" + line;
-        text += u"\nИсправьте или удалите эти функции и связи: пока они есть, генерация сообщит об ошибке и запись в устройство будет невозможна.";
+        text += u"\nИсправьте или удалите эти функции и связи: пока они есть, генерация сообщает об ошибке и запись в устройство "
+                u"невозможна.";
         dialogs.message(text);
     }
     return nextAddress <= kBlockTableSize && report.empty();

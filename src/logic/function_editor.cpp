@@ -3,7 +3,9 @@
 #include "codegen/decimal_number.h"
 #include "logic/argument_text.h"
 #include "logic/function_program_builder.h"
+#include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
+#include "logic/function_text_check.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -78,10 +80,23 @@ bool ChangedArgumentsNameEarlierFunctions(const Project& project, const Function
 
 bool BreakerFailureNumberTaken(const Project& project, long number)
 {
-    const Text suffix = u"))УРОВ" + Decimal(number) + u"}";
     for (const FunctionEntry& entry : project.functions)
-        if (entry.text.starts_with(u"U") && entry.text.ends_with(suffix))
+        if (BreakerFailureNumber(entry.text) == number)
             return true;
+    return false;
+}
+
+// Function numbers are unique across the kinds: generation takes two
+// functions with one number for the same function.
+bool FunctionNumberTaken(const Project& project, long number, std::optional<std::size_t> except)
+{
+    for (std::size_t i = 0; i < project.functions.size(); ++i) {
+        if (except && i == *except)
+            continue;
+        const Text name = FunctionNameOf(project.functions[i].text);
+        if (const auto taken = ParseDecimal(Copy(name, 2, static_cast<long long>(name.size()))); taken && *taken == number)
+            return true;
+    }
     return false;
 }
 
@@ -121,6 +136,7 @@ void CloseFunctionEditor(FunctionEditorState& editor)
     editor.arguments.clear();
     editor.mInputs.clear();
     editor.editMode = false;
+    editor.editedFunctionName.clear();
     editor.editedBreakerFailureNumber = 0;
 }
 
@@ -128,7 +144,10 @@ CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const
                             UserDialogs& dialogs)
 {
     CommitResult result;
-    const long next = project.functions.empty() ? 0 : FunctionNumber(FunctionNameOf(project.functions.back().text)) + 1;
+    long next = project.functions.empty() ? 0 : FunctionNumber(FunctionNameOf(project.functions.back().text)) + 1;
+    // A Tarvel import may bring numbers out of order: never give a taken one.
+    while (FunctionNumberTaken(project, next, std::nullopt))
+        ++next;
 
     if (editor.kind == FunctionKind::breakerFailure) {
         if (editor.arguments.empty())
@@ -154,14 +173,25 @@ CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const
     Text oldName;
     long number = next;
     if (editor.editMode) {
-        if (editor.editedFunctionIndex >= project.functions.size())
-            throw std::out_of_range("List index out of bounds (" + std::to_string(editor.editedFunctionIndex) + ")");
-        oldName = FunctionNameOf(project.functions[editor.editedFunctionIndex].text);
+        // The editor is not modal: the list may have changed since the
+        // function was loaded into it.
+        const auto index = FindFunctionEntry(project.functions, editor.editedFunctionName);
+        if (!index) {
+            const Text gone = editor.editedFunctionName;
+            CloseFunctionEditor(editor);
+            return Refuse(dialogs, u"Ошибка! Изменяемая функция " + gone + u" удалена из списка! Изменение не выполнено."),
+                   result;
+        }
+        editor.editedFunctionIndex = *index;
+        oldName = editor.editedFunctionName;
         number = FunctionNumber(oldName);
         if (!ChangedArgumentsNameEarlierFunctions(project, editor, dialogs))
             return result;
     }
     Text name = Text(1, KindLetter(editor.kind)) + ZeroPadded(number, 3);
+    if (editor.editMode && name != oldName && FindFunctionEntry(project.functions, name))
+        return Refuse(dialogs, u"Ошибка! Имя " + name + u" уже занято другой функцией! Тип функции изменить нельзя."),
+               result;
     if (editor.editMode && name != oldName) {
         if (const auto use = UseOfFunction(project, editor.editedFunctionIndex, oldName))
             return Refuse(dialogs, u"Ошибка! Функция " + oldName + u" уже используется в " + *use +
@@ -198,8 +228,8 @@ CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const
     const Text text = name + u"{" + definition + u"}";
     if (editor.editMode) {
         project.functions[editor.editedFunctionIndex].text = text;
-        RebuildFunctionPrograms(project, dialogs);
         CloseFunctionEditor(editor);
+        ReportUnbuiltFunctions(RebuildEveryFunctionProgram(project), dialogs);
         result.outcome = CommitOutcome::replaced;
         return result;
     }
@@ -233,4 +263,5 @@ void ChangeFunction(const Project& project, FunctionEditorState& editor, std::si
     }
     editor.editMode = true;
     editor.editedFunctionIndex = index;
+    editor.editedFunctionName = name;
 }

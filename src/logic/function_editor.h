@@ -32,6 +32,7 @@ struct FunctionEditorState {
     FunctionKind kind = FunctionKind::AND;
     bool editMode = false;
     std::size_t editedFunctionIndex = 0;
+    Text editedFunctionName; // the commit finds the entry again by it
     long editedBreakerFailureNumber = 0; // the УРОВ number the changed function had, 0 for none
 };
 

@@ -28,17 +28,6 @@ bool IsConstant(TextView argument)
     return argument == u"C000" || argument == u"C001";
 }
 
-// The breaker-failure number of an entry text, 0 when it is not one.
-long BreakerFailureNumber(const Text& text)
-{
-    const Text definition = FunctionDefinitionOf(text);
-    const std::size_t at = definition.rfind(u"УРОВ");
-    if (FunctionNameOf(text).starts_with(u"U") && at != Text::npos && AllDigits(definition.substr(at + 4)) &&
-        definition.size() - at - 4 <= 3)
-        return std::stol(ToUtf8(definition.substr(at + 4)));
-    return 0;
-}
-
 class Checker {
 public:
     Checker(const Project& project, std::size_t index) : project_(project), index_(index) {}
@@ -115,6 +104,16 @@ private:
 };
 
 } // namespace
+
+long BreakerFailureNumber(const Text& text)
+{
+    const Text definition = FunctionDefinitionOf(text);
+    const std::size_t at = definition.rfind(u"УРОВ");
+    if (FunctionNameOf(text).starts_with(u"U") && at != Text::npos && AllDigits(definition.substr(at + 4)) &&
+        definition.size() - at - 4 <= 3)
+        return std::stol(ToUtf8(definition.substr(at + 4)));
+    return 0;
+}
 
 std::optional<Text> FunctionTextProblem(const Project& project, std::size_t index)
 {

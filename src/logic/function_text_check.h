@@ -7,5 +7,9 @@
 
 #include <optional>
 
+// The breaker-failure number of a function text («U003{(T(x),M(y))УРОВ2}»
+// gives 2), 0 when the text is not a breaker-failure function.
+long BreakerFailureNumber(const Text& text);
+
 // Why the text of entry `index` cannot be built as it stands, or nothing.
 std::optional<Text> FunctionTextProblem(const Project& project, std::size_t index);

@@ -1,6 +1,6 @@
 #include "persist/project_open.h"
 
-#include "logic/function_program_builder.h"
+#include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 #include "model/structure_page.h"
 #include "persist/project_names.h"
@@ -35,31 +35,38 @@ std::optional<Lines> ReadCompanion(const Path& folder, const Text& base, const T
 
 // Writes the tree file back with its byte-order mark, as opening always has.
 // A folder the user may not write into must not make the project unopenable.
-void RewriteTreeFileWithMark(const Path& path, const Lines& lines)
+void RewriteTreeFileWithMark(const Path& path, const std::string& bytes, const Lines& lines)
 {
+    if (bytes.starts_with("\xFF\xFE"))
+        return;
+    const Path temporary = Path(path.string() + ".saving");
     try {
-        WriteFileBytes(path, EncodeUtf16LeLines(lines, true));
+        WriteFileBytes(temporary, EncodeUtf16LeLines(lines, true));
+        fs::rename(temporary, path);
     } catch (const std::exception&) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
     }
 }
 
 // Function programs are rebuilt from the function texts, never taken on
 // trust: a program saved by an earlier version may compute something else.
-// The user is told when a stored program differed.
+// The user is told when a stored program differed, and which functions could
+// not be built; the project opens either way.
 void RebuildStoredFunctionPrograms(Project& project, UserDialogs& dialogs)
 {
     std::vector<std::vector<Text>> stored;
     for (const FunctionEntry& entry : project.functions)
         stored.push_back(entry.program);
-    if (!RebuildFunctionPrograms(project, dialogs))
-        return;
+    const std::vector<Text> unbuilt = RebuildEveryFunctionProgram(project);
     Text changed;
     for (std::size_t i = 0; i < stored.size(); ++i)
-        if (stored[i] != project.functions[i].program)
+        if (!project.functions[i].program.empty() && stored[i] != project.functions[i].program)
             changed += (changed.empty() ? u"" : u", ") + FunctionNameOf(project.functions[i].text);
     if (!changed.empty())
         dialogs.message(u"Программы функций " + changed +
                         u" в файлах проекта отличались от построенных по тексту функций и построены заново.");
+    ReportUnbuiltFunctions(unbuilt, dialogs);
 }
 
 } // namespace
@@ -76,7 +83,8 @@ std::optional<Project> ReadProjectFiles(const Path& chosenFile, UserDialogs& dia
         dialogs.message(u"Ошибка! Файла *.tv1 явно не хватает!");
         return std::nullopt;
     }
-    const Lines treeLines = DecodeUtf16LeLines(ReadFileBytes(treePath, kMaxProjectFileBytes));
+    const std::string treeBytes = ReadFileBytes(treePath, kMaxProjectFileBytes);
+    const Lines treeLines = DecodeUtf16LeLines(treeBytes);
     project.tree = ParseTreeFileLines(treeLines);
 
     const std::pair<const char16_t*, SortedTextList*> sortedLists[] = {
@@ -118,7 +126,7 @@ std::optional<Project> ReadProjectFiles(const Path& chosenFile, UserDialogs& dia
     SetTreeExpanded(project.tree, true);
     RebuildStoredFunctionPrograms(project, dialogs);
 
-    RewriteTreeFileWithMark(treePath, treeLines);
+    RewriteTreeFileWithMark(treePath, treeBytes, treeLines);
     return project;
 }
 

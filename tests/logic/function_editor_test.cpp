@@ -199,3 +199,67 @@ TEST(CommitFunction, NewBreakerFailureNumberSkipsNumbersAnImportBrought)
     EXPECT_EQ(project.functions.back().text, u"U003{(T(ВОД 003),M(ВОД 004))УРОВ3}");
     EXPECT_EQ(project.urovCount, 3);
 }
+
+TEST(CommitFunction, NeverGivesANameOrNumberThatIsTaken)
+{
+    Project project = SmallLogicProject();
+    RecordingDialogs dialogs;
+    // Numbers out of order, as a Tarvel logic file may bring them.
+    project.functions.push_back({u"A004{A(ВОД 001,ВОД 002)}", {}});
+    project.functions.push_back({u"O002{O(ВОД 003,ВОД 004)}", {}});
+    project.functions.push_back({u"U003{(T(ВОД 001),M(C001))УРОВ01}", {}});
+    Commit(project, dialogs, FunctionKind::AND, {u"ВОД 001", u"ВОД 003"});
+    EXPECT_EQ(project.functions.back().text, u"A005{A(ВОД 001,ВОД 003)}");
+
+    // УРОВ01 holds register 0 already: the next new breaker-failure function is the second.
+    Commit(project, dialogs, FunctionKind::breakerFailure, {u"ВОД 002"}, {u"ВОД 004"});
+    EXPECT_EQ(project.functions.back().text, u"U006{(T(ВОД 002),M(ВОД 004))УРОВ2}");
+
+    // A kind change that would give the name of another entry is refused.
+    project.functions.push_back({u"O005{O(ВОД 002,ВОД 003)}", {}});
+    FunctionEditorState editor;
+    ChangeFunction(project, editor, 3); // A005, used by nothing
+    editor.kind = FunctionKind::OR;
+    EXPECT_EQ(CommitFunction(project, editor, {}, dialogs).outcome, CommitOutcome::refused);
+    EXPECT_EQ(dialogs.texts().back(), u"Ошибка! Имя O005 уже занято другой функцией! Тип функции изменить нельзя.");
+}
+
+TEST(ChangeFunction, TheChangedEntryIsFoundByNameAfterTheListChanged)
+{
+    Project project = SmallLogicProject();
+    RecordingDialogs dialogs;
+    Commit(project, dialogs, FunctionKind::AND, {u"ВОД 001", u"ВОД 002"});
+    Commit(project, dialogs, FunctionKind::AND, {u"ВОД 002", u"ВОД 003"});
+    Commit(project, dialogs, FunctionKind::AND, {u"ВОД 003", u"ВОД 004"});
+
+    FunctionEditorState editor;
+    ChangeFunction(project, editor, 1); // A001
+    project.functions.erase(project.functions.begin()); // A000 deleted meanwhile
+    editor.arguments = {u"ВОД 001", u"ВОД 004"};
+    ASSERT_EQ(CommitFunction(project, editor, {}, dialogs).outcome, CommitOutcome::replaced);
+    EXPECT_EQ(FunctionTexts(project), (std::vector<Text>{u"A001{A(ВОД 001,ВОД 004)}", u"A002{A(ВОД 003,ВОД 004)}"}));
+
+    ChangeFunction(project, editor, 1); // A002
+    project.functions.pop_back();       // and A002 itself deleted
+    editor.arguments = {u"ВОД 001", u"ВОД 002"};
+    EXPECT_EQ(CommitFunction(project, editor, {}, dialogs).outcome, CommitOutcome::refused);
+    EXPECT_EQ(dialogs.texts().back(), u"Ошибка! Изменяемая функция A002 удалена из списка! Изменение не выполнено.");
+    EXPECT_FALSE(editor.editMode);
+    EXPECT_EQ(FunctionTexts(project), (std::vector<Text>{u"A001{A(ВОД 001,ВОД 004)}"}));
+}
+
+TEST(ChangeFunction, AnEntryThatCannotBeBuiltDoesNotStopTheCommit)
+{
+    Project project = SmallLogicProject();
+    RecordingDialogs dialogs;
+    Commit(project, dialogs, FunctionKind::AND, {u"ВОД 001", u"ВОД 002"});
+    project.functions.push_back({u"U001{(T(A000),M(C001))УРОВ}", {}}); // brought without a number
+    FunctionEditorState editor;
+    ChangeFunction(project, editor, 0);
+    editor.arguments = {u"ВОД 001", u"ВОД 003"};
+    ASSERT_EQ(CommitFunction(project, editor, {}, dialogs).outcome, CommitOutcome::replaced);
+    EXPECT_EQ(project.functions[0].program,
+              (std::vector<Text>{u"ST1", u"AND ВОД 001", u"AND ВОД 003", u"SAV A000"}));
+    EXPECT_TRUE(project.functions[1].program.empty());
+    EXPECT_TRUE(dialogs.texts().back().starts_with(u"Ошибка! Для функций ниже программы не построены:\nU001: "));
+}

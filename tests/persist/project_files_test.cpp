@@ -277,7 +277,33 @@ TEST(ProjectFiles, FunctionThatCannotBeBuiltOpensWithoutAProgram)
     WriteFileBytes(folder / "pump.lb3", EncodeCp1251Lines({u"A000{A(ВОД 001,ВОД 002)}", u"O001{O(A009,МТЗ 001)}"}));
     RecordingDialogs dialogs;
     const Project project = OpenPump(folder, dialogs);
-    EXPECT_EQ(dialogs.texts(), (std::vector<Text>{u"Ошибка! Переменная A009 не найдена!"}));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], u"Ошибка! Для функций ниже программы не построены:\nO001: Ошибка! Переменная A009 не найдена!\nИсправьте или удалите эти функции: пока они есть, генерация сообщает об ошибке и запись в устройство невозможна.");
     EXPECT_FALSE(project.functions[0].program.empty());
     EXPECT_TRUE(project.functions[1].program.empty());
+}
+
+TEST(ProjectFiles, ProjectWithAFunctionThatCannotBeBuiltStillOpens)
+{
+    const Path folder = CopyPumpProject("unparseable");
+    WriteFileBytes(folder / "pump.lb3",
+                   EncodeCp1251Lines({u"A000{A(ВОД 001,ВОД 002)}", u"U001{(T(A000),M(C001))УРОВ}"}));
+    RecordingDialogs dialogs;
+    const Project project = OpenPump(folder, dialogs);
+    EXPECT_EQ(project.functions.size(), 2u);
+    EXPECT_TRUE(project.functions[1].program.empty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.starts_with(u"Ошибка! Для функций ниже программы не построены:\nU001: "));
+}
+
+TEST(ProjectFiles, TreeFileWithItsMarkIsNotWrittenAgain)
+{
+    const Path folder = CopyPumpProject("marked_tree");
+    RecordingDialogs dialogs;
+    OpenPump(folder, dialogs);
+    const auto written = fs::last_write_time(folder / "pump.tv1");
+    fs::last_write_time(folder / "pump.tv1", written - std::chrono::hours(1));
+    OpenPump(folder, dialogs);
+    EXPECT_EQ(fs::last_write_time(folder / "pump.tv1"), written - std::chrono::hours(1));
+    EXPECT_FALSE(fs::exists(folder / "pump.tv1.saving"));
 }
