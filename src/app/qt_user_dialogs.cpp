@@ -40,7 +40,8 @@ bool QtUserDialogs::askYesNo(const Text& text)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("mini_Tarvel"), Q(text),
                     QMessageBox::Yes | QMessageBox::No, parent_);
-    return box.exec() == QMessageBox::Yes;
+    // Closing the box any other way than "Нет" counts as "Да".
+    return box.exec() != QMessageBox::No;
 }
 
 std::optional<std::filesystem::path> QtUserDialogs::chooseTextFile()

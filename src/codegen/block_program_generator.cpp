@@ -73,7 +73,17 @@ BlockOutcome GenerateBlock(Project& project, sUDZUnit& block, Run& run, UserDial
     try {
         needed = CollectBlockFunctions(run.entries, project.functions, block);
     } catch (const std::invalid_argument&) {
-        needed.missingName = block.outputSources[0];
+        // Name the bound function whose text cannot be read.
+        for (const Text& source : block.outputSources) {
+            sUDZUnit alone = block;
+            alone.outputSources = {source, Text()};
+            try {
+                CollectBlockFunctions(run.entries, project.functions, alone);
+            } catch (const std::invalid_argument&) {
+                needed.missingName = source;
+                break;
+            }
+        }
     }
     if (!needed.block) {
         dialogs.message(MissingFunctionProgramMessage(block.name, needed.missingName));

@@ -162,8 +162,12 @@ BridgeStatus TtyBridge::read(std::uint8_t* buffer, std::size_t capacity, std::si
 
 void TtyBridge::close()
 {
-    if (fd_ >= 0)
+    // Bytes still queued after a failed write would hold close() for the
+    // driver's closing wait.
+    if (fd_ >= 0) {
+        tty_line::DiscardQueuedOutput(fd_);
         ::close(fd_);
+    }
     fd_ = -1;
 }
 

@@ -37,6 +37,8 @@ bool SetRawCharacterFormat(int fd, const CharacterFormat& format)
     return Update(fd, [&format](termios2& t) {
         // What cfmakeraw clears: no input, output or line processing at all.
         t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+        // ... and what another program may have left on the port.
+        t.c_iflag &= ~static_cast<tcflag_t>(IUCLC | INPCK | IGNPAR | IMAXBEL | IXOFF | IXANY);
         t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
         t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
         t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
@@ -63,6 +65,11 @@ bool SetFlowControlOff(int fd)
 bool Flush(int fd)
 {
     return ioctl(fd, TCFLSH, TCIOFLUSH) == 0;
+}
+
+bool DiscardQueuedOutput(int fd)
+{
+    return ioctl(fd, TCFLSH, TCOFLUSH) == 0;
 }
 
 } // namespace tty_line

@@ -13,5 +13,7 @@ bool SetRawCharacterFormat(int fd, const CharacterFormat& format);
 bool SetFlowControlOff(int fd);
 // Discards what is waiting in both directions.
 bool Flush(int fd);
+// Discards what is still queued for sending.
+bool DiscardQueuedOutput(int fd);
 
 } // namespace tty_line

@@ -72,3 +72,17 @@ TEST(GenerateConfiguration, NoImageOfAnEarlierRunSurvives)
     EXPECT_EQ(project.blocks[5].codeLength, 0);
     EXPECT_EQ(project.generatedBlocks.size(), 2u);
 }
+
+TEST(GenerateConfiguration, UnreadableFunctionOnOutputTwoIsNamed)
+{
+    Project project = Ps12();
+    project.functions.push_back({u"U006{(T(ВОД 001),M(C001))УРОВx}", {u"ST1", u"SAV TUR0"}});
+    project.blocks[5].outputSources = {Text(), u"U006"};
+    RecordingDialogs dialogs;
+    EXPECT_FALSE(GenerateConfiguration(project, dialogs));
+    const std::vector<Text> texts = dialogs.texts();
+    EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                           [](const Text& t) { return t.find(u"U006!") != Text::npos && t.find(u"КРЛ-2") != Text::npos; }),
+              texts.end());
+    EXPECT_EQ(project.blocks[5].codeLength, 0);
+}
