@@ -4,12 +4,15 @@
 #pragma once
 
 #include "import/diagram_import.h"
-#include "logic/function_program_builder.h"
+#include "logic/function_program_rebuild.h"
+#include "logic/function_text.h"
 #include "logic/logic_page.h"
 #include "model/collecting_dialogs.h"
 #include "text/text_file.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <memory>
 
 inline Lines LargestStructureDescription()
@@ -46,11 +49,55 @@ inline std::unique_ptr<Project> LargestProject(const std::filesystem::path& scra
             text += (i ? u"," : u"") + signals[static_cast<std::size_t>(f % 22) + i];
         project->functions.push_back({text + u")}", {}});
     }
-    RebuildFunctionPrograms(*project, dialogs);
+    RebuildFunctionPrograms(*project);
     for (std::size_t b = 0; b < kBlockTableSize; ++b) {
         sUDZUnit& block = project->blocks[b];
         block.outputSources[0] = u"A" + ZeroPadded(static_cast<long long>(b % 50 * 2), 3);
         block.outputSources[1] = u"O" + ZeroPadded(static_cast<long long>(b % 50 * 2 + 1), 3);
+    }
+    return project;
+}
+
+// The largest project with a different pair of functions on nearly every
+// block: 111 distinct block programs of 405 lines.
+inline std::unique_ptr<Project> LargestProjectWithDistinctPairs(const std::filesystem::path& scratch)
+{
+    auto project = LargestProject(scratch);
+    for (std::size_t b = 0; b < kBlockTableSize; ++b) {
+        sUDZUnit& block = project->blocks[b];
+        block.outputSources[0] = FunctionNameOf(project->functions[b % 100].text);
+        block.outputSources[1] = FunctionNameOf(project->functions[(b + 1) % 100].text);
+    }
+    return project;
+}
+
+// 100 functions alternating at random in kind; each names one to three of
+// the five before it and one or two sensors, sorted as the editor sorts them.
+inline std::unique_ptr<Project> HundredWidelyNestedFunctions(const std::filesystem::path& scratch, unsigned seed)
+{
+    auto project = LargestProject(scratch);
+    project->functions.clear();
+    std::mt19937 random(seed);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<Text> names;
+    for (int i = 0; i < 100; ++i) {
+        const bool isAnd = pick(0, 1) == 0;
+        std::vector<Text> arguments;
+        const int previous = std::min(i, 5);
+        const int nested = previous == 0 ? 0 : pick(1, std::min(3, previous));
+        while (static_cast<int>(arguments.size()) < nested) {
+            const Text& candidate = names[static_cast<std::size_t>(i - pick(1, previous))];
+            if (std::find(arguments.begin(), arguments.end(), candidate) == arguments.end())
+                arguments.push_back(candidate);
+        }
+        for (int s = pick(1, 2); s > 0; --s)
+            arguments.push_back(project->sensors[static_cast<std::size_t>(pick(0, 19))]);
+        std::sort(arguments.begin(), arguments.end(), [](const Text& a, const Text& b) { return ListTextLess(a, b); });
+        Text definition = Text(isAnd ? u"A(" : u"O(");
+        for (std::size_t a = 0; a < arguments.size(); ++a)
+            definition += (a ? u"," : u"") + arguments[a];
+        names.push_back(Text(isAnd ? u"A" : u"O") + ZeroPadded(i, 3));
+        project->functions.push_back({names.back() + u"{" + definition + u")}", {}});
     }
     return project;
 }

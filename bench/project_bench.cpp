@@ -2,6 +2,7 @@
 #include "largest_project.h"
 
 #include "codegen/generate_configuration.h"
+#include "codegen/image_gate.h"
 #include "persist/project_open.h"
 #include "persist/project_save.h"
 
@@ -37,14 +38,44 @@ void BM_GenerateLargestProject(benchmark::State& state)
 }
 BENCHMARK(BM_GenerateLargestProject)->Unit(benchmark::kMillisecond);
 
+// Every image is also checked as it will be sent.
+void BM_GenerateLargestProjectDistinctPairs(benchmark::State& state)
+{
+    auto project = LargestProjectWithDistinctPairs(Scratch());
+    CollectingDialogs dialogs;
+    for (auto _ : state)
+        GenerateConfiguration(*project, dialogs);
+    state.counters["generated"] = static_cast<double>(project->generatedBlocks.size());
+    state.counters["messages"] = static_cast<double>(dialogs.texts().size());
+}
+BENCHMARK(BM_GenerateLargestProjectDistinctPairs)->Unit(benchmark::kMillisecond);
+
+void BM_CheckImagesOfLargestProject(benchmark::State& state)
+{
+    auto project = LargestProjectWithDistinctPairs(Scratch());
+    CollectingDialogs dialogs;
+    GenerateConfiguration(*project, dialogs);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VerifyBlockImages(*project));
+}
+BENCHMARK(BM_CheckImagesOfLargestProject)->Unit(benchmark::kMillisecond);
+
 void BM_RebuildHundredFunctions(benchmark::State& state)
 {
     auto project = LargestProject(Scratch());
-    CollectingDialogs dialogs;
     for (auto _ : state)
-        RebuildFunctionPrograms(*project, dialogs);
+        RebuildFunctionPrograms(*project);
 }
 BENCHMARK(BM_RebuildHundredFunctions)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildHundredWidelyNestedFunctions(benchmark::State& state)
+{
+    auto project = HundredWidelyNestedFunctions(Scratch(), 7);
+    for (auto _ : state)
+        RebuildFunctionPrograms(*project);
+    state.counters["unusable"] = static_cast<double>(RebuildFunctionPrograms(*project).size());
+}
+BENCHMARK(BM_RebuildHundredWidelyNestedFunctions)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLargestProject(benchmark::State& state)
 {

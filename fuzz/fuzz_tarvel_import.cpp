@@ -4,7 +4,7 @@
 // reported; and a generation that runs clean computes exactly its logic.
 #include "fuzz_support.h"
 #include "codegen/generate_configuration.h"
-#include "codegen/logic_check.h"
+#include "codegen/image_gate.h"
 #include "import/tarvel_import.h"
 #include "model/error_report.h"
 
@@ -19,6 +19,13 @@ constexpr std::string_view kSeparator = "\x1E\x1E\x1E\x1E";
 void WritePart(const Path& path, std::string_view bytes)
 {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A project an import left part-way is never generated.
+bool RefusesToGenerate(Project& project)
+{
+    FuzzDialogs dialogs;
+    return !GenerateConfiguration(project, dialogs) && project.generatedBlocks.empty() && project.structureFile.empty();
 }
 
 } // namespace
@@ -45,14 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         imported = ImportTarvelFile(project, folder / "ps.txt", dialogs);
     } catch (const ListIndexError&) {
         CheckProject(project);
+        FUZZ_CHECK(RefusesToGenerate(project));
         return 0;
     } catch (const std::runtime_error&) { // a missing companion file
         CheckProject(project);
         FUZZ_CHECK(project.functions.empty());
+        FUZZ_CHECK(RefusesToGenerate(project));
         return 0;
     } catch (const std::out_of_range& error) {
         FUZZ_CHECK(std::string_view(error.what()) == "Range check error");
         FUZZ_CHECK(project.functions.empty());
+        FUZZ_CHECK(RefusesToGenerate(project));
         return 0;
     }
     CheckProject(project);

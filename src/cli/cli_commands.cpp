@@ -3,7 +3,7 @@
 #include "cli/cli_dialogs.h"
 #include "cli/report.h"
 #include "codegen/generate_configuration.h"
-#include "codegen/logic_check.h"
+#include "codegen/image_gate.h"
 #include "codegen/structure_file.h"
 #include "import/diagram_import.h"
 #include "import/tarvel_import.h"
@@ -120,26 +120,21 @@ void Write(Project& project, const Options& options, CliDialogs& dialogs, std::o
     WriteConfiguration(project, *bridge, dialogs, callbacks);
 }
 
-// One line per mismatch between an image and the logic it must compute.
+// One line for each image the last check before the device refuses: those
+// the generation dropped, and any the images left now still fail.
 void Verify(Project& project, const Options& options, CliDialogs& dialogs, std::ostream& out)
 {
     LoadAndGenerate(project, options, dialogs);
-    const std::vector<LogicMismatch> mismatches = VerifyBlockImages(project);
-    for (const LogicMismatch& mismatch : mismatches) {
-        Text line = u"Блок «" + mismatch.blockName + u"»";
-        if (!mismatch.output.empty())
-            line += u", " + mismatch.output;
-        if (!mismatch.inputs.empty()) {
-            line += u", при";
-            for (const auto& [name, value] : mismatch.inputs)
-                line += u" " + name + u"=" + (value ? u"1" : u"0");
-        }
-        line += u": " + mismatch.detail;
+    std::vector<Text> lines;
+    if (project.lastGeneration)
+        lines = project.lastGeneration->refusedImages;
+    for (const GateFailure& failure : VerifyBlockImages(project))
+        lines.push_back(GateFailureLine(failure));
+    for (const Text& line : lines)
         out << ToUtf8(line) << '\n';
-    }
-    if (!mismatches.empty())
+    if (!lines.empty())
         dialogs.message(u"Ошибка! Программы блоков не вычисляют заданную логику: несовпадений — " +
-                        Decimal(static_cast<long long>(mismatches.size())) + u".");
+                        Decimal(static_cast<long long>(lines.size())) + u".");
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "codegen/decimal_number.h"
 #include "logic/function_text.h"
-#include "logic/plain_program.h"
 
 #include <set>
 
@@ -144,18 +143,4 @@ BlockFunctionsLookup CollectBlockFunctions(ParsedEntries& entries, const std::ve
                 needed.functions.functions.push_back(std::move(function));
     }
     return {std::move(needed), {}};
-}
-
-ProgramText BuildPlainBlockProgram(const sUDZUnit& block, const BlockFunctions& needed)
-{
-    ProgramText program = BuildPlainFunctionProgram(needed.functions);
-    for (std::size_t output = 0; output < 2; ++output) {
-        const Text& source = block.outputSources[output];
-        if (source.empty())
-            continue;
-        program.push_back(u"RED " + source);
-        program.push_back(OutputStore(block, output));
-    }
-    program.push_back(kEnd);
-    return program;
 }

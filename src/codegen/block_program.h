@@ -43,5 +43,5 @@ struct BlockFunctionsLookup {
 BlockFunctionsLookup CollectBlockFunctions(ParsedEntries& entries, const std::vector<FunctionEntry>& functions,
                                            const sUDZUnit& block);
 
-// Finished: it ends with "END".
-ProgramText BuildPlainBlockProgram(const sUDZUnit& block, const BlockFunctions& needed);
+// The plain block program (plain_block_program.cpp). Finished: it ends with "END".
+ProgramText BuildPlainBlockProgram(const BlockFunctions& needed);

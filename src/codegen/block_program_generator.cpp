@@ -4,9 +4,11 @@
 #include "codegen/function_slot_table.h"
 #include "codegen/generated_block_cache.h"
 #include "codegen/program_image.h"
+#include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 const Text kLineLimitMessage = u"Ошибка! Число команд превышает лимит 100!";
@@ -22,6 +24,7 @@ namespace {
 // diagrams of the functions checked so far and the blocks generated so far.
 struct Run {
     explicit Run(const Project& project) : signals(project), entries(project.functions) {}
+    std::set<Text> unusable; // the names of the functions the rules refuse
     FunctionSlotTable slots;
     SignalCodes signals;
     ParsedEntries entries;
@@ -29,17 +32,41 @@ struct Run {
     GeneratedBlockCache generated;
 };
 
-// The first function source without a program to build from, if any.
-std::optional<Text> FunctionSourceWithoutProgram(const Project& project, const sUDZUnit& block)
+// The first function source without an entry, if any.
+std::optional<Text> FunctionSourceWithoutEntry(const Project& project, const sUDZUnit& block)
 {
-    for (const Text& source : block.outputSources) {
-        if (!NamesLogicFunction(source))
-            continue;
-        const ProgramText* program = FindFunctionProgram(project, source);
-        if (!program || program->empty())
+    for (const Text& source : block.outputSources)
+        if (NamesLogicFunction(source) && !FindFunctionEntry(project.functions, source))
             return source;
-    }
     return std::nullopt;
+}
+
+// The first function source that the function rules refuse, if any.
+std::optional<Text> UnusableSource(const sUDZUnit& block, const std::set<Text>& unusable)
+{
+    for (const Text& source : block.outputSources)
+        if (unusable.contains(source))
+            return source;
+    return std::nullopt;
+}
+
+// One message for every unusable function, with its reason, and the blocks
+// that get no image because they are bound to one of them.
+void ReportUnusableFunctionsAndBlocks(const Project& project, const std::vector<UnusableFunction>& functions,
+                             const std::set<Text>& names, UserDialogs& dialogs)
+{
+    if (functions.empty())
+        return;
+    Text text = u"Ошибка! Функции, которые нельзя использовать:";
+    for (const UnusableFunction& function : functions)
+        text += u"\n" + UnusableFunctionLine(function);
+    Text blocks;
+    for (const sUDZUnit& block : project.blocks)
+        if (UnusableSource(block, names))
+            blocks += (blocks.empty() ? u"" : u", ") + (u"«" + block.name + u"»");
+    if (!blocks.empty())
+        text += u"\nБлоки, связанные с ними, остались без программы: " + blocks + u".";
+    dialogs.message(text + u"\nИсправьте или удалите эти функции; до этого запись в устройство невозможна.");
 }
 
 enum class BlockOutcome { generated, skipped, stop };
@@ -58,6 +85,21 @@ void SetImage(sUDZUnit& block, const std::vector<std::uint16_t>& words, bool com
     block.codeLength = complete ? static_cast<std::uint16_t>(words.size()) : 0;
 }
 
+// The program to write: the described one when it is right and fits, else
+// the plain one. None when neither fits into the line limit.
+std::optional<ProgramText> ChooseProgram(ProgramText described, ProgramVerdict verdict, const BlockFunctions& needed,
+                                         FunctionProgramChecker& checker, const sUDZUnit& block)
+{
+    if (verdict == ProgramVerdict::right && described.size() <= kMaxProgramLines)
+        return described;
+    ProgramText plain = BuildPlainBlockProgram(needed);
+    if (checker.checkBlock(needed.functions, needed.outputs, plain) == ProgramVerdict::wrong)
+        throw std::logic_error("plain program of block " + ToUtf8(block.name) + " fails its check");
+    if (plain.size() <= kMaxProgramLines)
+        return plain;
+    return std::nullopt;
+}
+
 BlockOutcome GenerateBlock(Project& project, sUDZUnit& block, Run& run, UserDialogs& dialogs)
 {
     if (const GeneratedBlock* generated = run.generated.find(block)) {
@@ -65,52 +107,35 @@ BlockOutcome GenerateBlock(Project& project, sUDZUnit& block, Run& run, UserDial
         SetImage(block, generated->words, true);
         return BlockOutcome::generated;
     }
-    if (const auto missing = FunctionSourceWithoutProgram(project, block)) {
+    if (UnusableSource(block, run.unusable))
+        return BlockOutcome::skipped; // reported with the functions
+    if (const auto missing = FunctionSourceWithoutEntry(project, block)) {
         dialogs.message(MissingFunctionProgramMessage(block.name, *missing));
         return BlockOutcome::skipped;
     }
-    BlockFunctionsLookup needed;
-    try {
-        needed = CollectBlockFunctions(run.entries, project.functions, block);
-    } catch (const std::invalid_argument&) {
-        // Name the bound function whose text cannot be read.
-        for (const Text& source : block.outputSources) {
-            sUDZUnit alone = block;
-            alone.outputSources = {source, Text()};
-            try {
-                CollectBlockFunctions(run.entries, project.functions, alone);
-            } catch (const std::invalid_argument&) {
-                needed.missingName = source;
-                break;
-            }
-        }
-    }
+    BlockFunctionsLookup needed = CollectBlockFunctions(run.entries, project.functions, block);
     if (!needed.block) {
         dialogs.message(MissingFunctionProgramMessage(block.name, needed.missingName));
         return BlockOutcome::skipped;
     }
-    ProgramText program = BuildDescribedBlockProgram(project, block);
-    if (!FinishBlockProgram(program)) {
-        block.programList = program;
+    ProgramText described = BuildDescribedBlockProgram(project, block);
+    if (!FinishBlockProgram(described)) {
+        block.programList = described;
         dialogs.message(kSegmentFailureMessage);
         return BlockOutcome::stop;
     }
-    const ProgramVerdict verdict = run.checker.checkBlock(needed.block->functions, needed.block->outputs, program);
-    if (verdict != ProgramVerdict::right) {
-        program = BuildPlainBlockProgram(block, *needed.block);
-        if (verdict == ProgramVerdict::wrong &&
-            run.checker.checkBlock(needed.block->functions, needed.block->outputs, program) == ProgramVerdict::wrong)
-            throw std::logic_error("plain program of block " + ToUtf8(block.name) + " fails its check");
-    }
-    block.programList = program;
-    if (program.size() > kMaxProgramLines) {
+    const ProgramVerdict verdict = run.checker.checkBlock(needed.block->functions, needed.block->outputs, described);
+    const auto program = ChooseProgram(described, verdict, *needed.block, run.checker, block);
+    if (!program) {
+        block.programList = described;
         dialogs.message(kLineLimitMessage);
         return BlockOutcome::stop;
     }
-    ProgramImage image = EncodeProgram(project, program, run.slots, dialogs, &run.signals);
+    block.programList = *program;
+    ProgramImage image = EncodeProgram(project, *program, run.slots, dialogs, &run.signals);
     SetImage(block, image.words, image.complete);
     if (image.complete) // an incomplete one was reported, and is to be reported again
-        run.generated.remember(block, {std::move(program), std::move(image.words)});
+        run.generated.remember(block, {*program, std::move(image.words)});
     return BlockOutcome::generated;
 }
 
@@ -119,7 +144,14 @@ BlockOutcome GenerateBlock(Project& project, sUDZUnit& block, Run& run, UserDial
 bool GenerateBlockPrograms(Project& project, UserDialogs& dialogs)
 {
     Run run(project);
+    const std::vector<UnusableFunction> unusable = FindUnusableFunctions(project);
+    for (const UnusableFunction& function : unusable)
+        // A later entry of a name an earlier one has is never looked up.
+        if (FindFunctionEntry(project.functions, function.name) == function.index)
+            run.unusable.insert(function.name);
+    ReportUnusableFunctionsAndBlocks(project, unusable, run.unusable, dialogs);
     project.generatedBlocks.clear();
+    project.functionSlots.clear();
     for (std::size_t b = 0; b < project.blocks.size(); ++b) {
         sUDZUnit& block = project.blocks[b];
         ClearBlock(block);
@@ -129,10 +161,12 @@ bool GenerateBlockPrograms(Project& project, UserDialogs& dialogs)
         if (outcome == BlockOutcome::stop) {
             for (std::size_t later = b + 1; later < project.blocks.size(); ++later)
                 ClearBlock(project.blocks[later]);
+            project.functionSlots = run.slots.names();
             return false;
         }
         if (outcome == BlockOutcome::generated)
             project.generatedBlocks.push_back(block.name);
     }
+    project.functionSlots = run.slots.names();
     return true;
 }

@@ -124,3 +124,24 @@ DecisionDiagrams::Node DecisionDiagrams::invert(Node a)
     invertMemo_.insert(a, result);
     return result;
 }
+
+DecisionDiagrams::Node DecisionDiagrams::differ(Node a, Node b)
+{
+    return either(both(a, invert(b)), both(invert(a), b));
+}
+
+std::optional<std::vector<std::pair<std::uint32_t, bool>>> DecisionDiagrams::satisfying(Node f) const
+{
+    if (f == kFalse)
+        return std::nullopt;
+    std::vector<std::pair<std::uint32_t, bool>> path;
+    // A reduced diagram has no inner node equal to false, so one branch of
+    // every inner node leads to true.
+    while (f != kTrue) {
+        const Entry& e = nodes_[f];
+        const bool high = e.high != kFalse;
+        path.emplace_back(e.variable, high);
+        f = high ? e.high : e.low;
+    }
+    return path;
+}

@@ -7,6 +7,8 @@
 #include "codegen/node_memo.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -27,6 +29,21 @@ public:
     Node both(Node a, Node b);
     Node either(Node a, Node b);
     Node invert(Node a);
+    // Exclusive or: true where a and b differ.
+    Node differ(Node a, Node b);
+
+    // One assignment that makes f true: the variables on one path from f to
+    // true, each with its value; every other variable may be anything.
+    // Empty for true itself; none for false.
+    std::optional<std::vector<std::pair<std::uint32_t, bool>>> satisfying(Node f) const;
+    // The value of f where each variable has the value valueOf gives it.
+    template <class ValueOf>
+    bool evaluate(Node f, ValueOf&& valueOf) const
+    {
+        while (f != kFalse && f != kTrue)
+            f = valueOf(nodes_[f].variable) ? nodes_[f].high : nodes_[f].low;
+        return f == kTrue;
+    }
 
     std::size_t nodeCount() const { return nodes_.size(); }
 

@@ -1,9 +1,41 @@
 #include "codegen/generate_configuration.h"
 
 #include "codegen/block_program_generator.h"
+#include "codegen/image_gate.h"
 #include "codegen/structure_file.h"
-#include "logic/function_program_rebuild.h"
 #include "model/observing_dialogs.h"
+
+#include <algorithm>
+
+const Text kIncompleteProjectMessage =
+    u"Ошибка! Проект загружен не полностью: импорт остановился на ошибке. Генерация невозможна, пока полный "
+    u"импорт или открытие проекта не заменит его.";
+
+namespace {
+
+void DropEveryProgram(Project& project)
+{
+    project.structureFile.clear();
+    project.functionSlots.clear();
+    project.generatedBlocks.clear();
+    for (sUDZUnit& block : project.blocks) {
+        block.codeLength = 0;
+        if (block.programList)
+            block.programList->clear();
+    }
+}
+
+// The images the gate refuses are never to be sent.
+void DropRefusedImages(Project& project, const std::vector<GateFailure>& failures)
+{
+    for (const GateFailure& failure : failures) {
+        sUDZUnit& block = project.blocks.at(failure.blockIndex);
+        block.codeLength = 0;
+        std::erase(project.generatedBlocks, block.name);
+    }
+}
+
+} // namespace
 
 bool GenerateConfiguration(Project& project, UserDialogs& userDialogs)
 {
@@ -11,6 +43,13 @@ bool GenerateConfiguration(Project& project, UserDialogs& userDialogs)
     project.lastGeneration.reset();
     for (sUDZUnit& block : project.blocks)
         block.codeLength = 0;
+
+    if (project.loadIncomplete) {
+        DropEveryProgram(project);
+        dialogs.message(kIncompleteProjectMessage);
+        project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), dialogs.shown(), {}};
+        return false;
+    }
 
     StructureFileBuild structure = BuildStructureFile(project);
     if (!structure.error.empty()) {
@@ -22,13 +61,14 @@ bool GenerateConfiguration(Project& project, UserDialogs& userDialogs)
             dialogs.message(u"Ошибка! Превышен объем файла структуры!");
     }
 
-    if (const std::vector<Text> unusable = UnusableFunctions(project); !unusable.empty()) {
-        Text text = u"Ошибка! Функции, которые нельзя использовать:";
-        for (const Text& function : unusable)
-            text += u" " + function;
-        dialogs.message(text + u". Исправьте или удалите их; до этого запись в устройство невозможна.");
-    }
     GenerateBlockPrograms(project, dialogs);
-    project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), dialogs.shown()};
+    const std::vector<GateFailure> refused = VerifyBlockImages(project);
+    DropRefusedImages(project, refused);
+    if (!refused.empty())
+        dialogs.message(GateFailureMessage(refused));
+    std::vector<Text> refusedLines;
+    for (const GateFailure& failure : refused)
+        refusedLines.push_back(GateFailureLine(failure));
+    project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), dialogs.shown(), refusedLines};
     return dialogs.shown().empty();
 }

@@ -5,7 +5,12 @@
 #include "model/project.h"
 #include "model/user_dialogs.h"
 
-// Returns true when the generation ran clean: no message was shown. Every
+// "Проект загружен не полностью …": the refusal to generate a project an
+// import left part-way.
+extern const Text kIncompleteProjectMessage;
+
+// Every image is checked as it will be sent (image_gate.h) before it counts
+// as generated; a refused one is dropped. Returns true when the generation ran clean: no message was shown. Every
 // image of an earlier run is dropped first, so that a run stopped part-way
 // leaves no stale image behind; the run is recorded for "Записать".
 bool GenerateConfiguration(Project& project, UserDialogs& dialogs);

@@ -43,20 +43,20 @@ ProgramRun<Cell, typename Algebra::Value> RunInstructions(const std::vector<Inst
     std::optional<Value> accumulator;
     for (std::size_t i = 0; i < program.size() && !run.fault; ++i) {
         const Instruction<Cell>& instruction = program[i];
-        auto where = [i] { return "instruction " + std::to_string(i + 1) + ": "; };
+        auto where = [i] { return "команда " + std::to_string(i + 1) + ": "; };
         auto read = [&]() -> std::optional<Value> {
             if (auto value = algebra.input(instruction.operand))
                 return value;
             const auto stored = run.memory.find(instruction.operand);
             if (stored != run.memory.end())
                 return stored->second;
-            run.fault = where() + "reads a cell that was never stored";
+            run.fault = where() + "читает ячейку, в которую ничего не записано";
             return std::nullopt;
         };
         const bool usesAccumulator = instruction.mnemonic == Mnemonic::AND || instruction.mnemonic == Mnemonic::ORL ||
                                      instruction.mnemonic == Mnemonic::NOT || instruction.mnemonic == Mnemonic::SAV;
         if (usesAccumulator && !accumulator) {
-            run.fault = where() + "uses the accumulator before it is set";
+            run.fault = where() + "использует аккумулятор до его установки";
             break;
         }
         switch (instruction.mnemonic) {
@@ -81,7 +81,7 @@ ProgramRun<Cell, typename Algebra::Value> RunInstructions(const std::vector<Inst
             break;
         case Mnemonic::SAV:
             if (algebra.input(instruction.operand)) {
-                run.fault = where() + "stores into an input";
+                run.fault = where() + "записывает во вход";
                 break;
             }
             run.memory.insert_or_assign(instruction.operand, *accumulator);
@@ -106,7 +106,7 @@ ProgramRun<Text, typename Algebra::Value> RunProgramText(const ProgramText& line
     ProgramRun<Text, typename Algebra::Value> run;
     const NumberedProgram numbered = NumberProgram(lines);
     if (numbered.badLine) {
-        run.fault = "not an instruction: " + ToUtf8(*numbered.badLine);
+        run.fault = "не команда: " + ToUtf8(*numbered.badLine);
         return run;
     }
     NumberedAlgebra<Algebra> cells(algebra, numbered.names);

@@ -40,18 +40,7 @@ std::optional<std::uint16_t> RegisterCode(const Text& name, std::uint16_t base)
     return static_cast<std::uint16_t>(base + *number);
 }
 
-std::optional<std::uint16_t> OutputCode(const Text& name)
-{
-    if (name == u"SOT1")
-        return 353;
-    if (name == u"SOT2")
-        return 355;
-    if (name == u"POP1")
-        return 352;
-    if (name == u"POP2")
-        return 354;
-    return std::nullopt;
-}
+constexpr const char16_t* kOutputCells[] = {u"POP1", u"SOT1", u"POP2", u"SOT2"};
 
 // A signal of a block without a valid network address has no cell of its
 // own; such records are passed over.
@@ -84,6 +73,24 @@ std::optional<std::uint16_t> SignalCodes::find(const Text& name) const
 {
     const auto found = codes_.find(name);
     return found == codes_.end() ? std::nullopt : std::optional(found->second);
+}
+
+bool IsInputCode(std::uint16_t code)
+{
+    return code < kFunctionCodeBase || (code > kBreakerFailureCodeBase && code < kOutputCodeBase);
+}
+
+std::optional<std::uint16_t> OutputCellCode(TextView name)
+{
+    for (std::uint16_t i = 0; i < 4; ++i)
+        if (name == kOutputCells[i])
+            return static_cast<std::uint16_t>(kOutputCodeBase + i);
+    return std::nullopt;
+}
+
+Text OutputCellName(std::uint16_t code)
+{
+    return code >= kOutputCodeBase && code <= kLastOperandCode ? Text(kOutputCells[code - kOutputCodeBase]) : Text();
 }
 
 Text OperandNotFoundMessage(const Text& name)
@@ -120,7 +127,7 @@ std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& 
         code = RegisterCode(name, kMurCodeBase);
     }
     if (!lookedUp) {
-        code = OutputCode(name);
+        code = OutputCellCode(name);
         if (!code)
             code = signals ? signals->find(name) : SignalCode(project, name);
     }

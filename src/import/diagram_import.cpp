@@ -40,8 +40,11 @@ bool ImportDiagramFile(Project& project, const Path& path, UserDialogs& dialogs)
     const auto lines = ReadStructureDescription(path, dialogs);
     if (!lines)
         return false;
+    // Left set when a broken file stops the import part-way.
+    project.loadIncomplete = true;
     const unsigned nextAddress = ReadBlockGroups(project, *lines, DiagramRules());
     SetTreeExpanded(project.tree, true);
+    project.loadIncomplete = false;
     CheckAddressedBlockLimit(nextAddress, dialogs);
     return nextAddress <= kBlockTableSize;
 }

@@ -4,11 +4,9 @@
 #include "import/diagram_import.h"
 #include "import/tarvel_logic_rewrite.h"
 #include "import/tarvel_names.h"
-#include "logic/function_program_builder.h"
+#include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
-#include "logic/function_text_check.h"
 #include "model/structure_page.h"
-#include "model/collecting_dialogs.h"
 
 #include <limits>
 
@@ -26,31 +24,17 @@ Text SourceOf(const Text& entry)
     return Copy(entry, 1, static_cast<long long>(Pos(u"=", entry)) - 1);
 }
 
-// Appends every rewritten line as a function entry and builds its program.
-// A line that names something that is not there, or a notation the builder
-// does not know, keeps its entry without a program; the returned report
-// names each such line and why.
+// Appends every rewritten line as a function entry and builds the programs.
+// A line the function rules refuse keeps its entry without a program; the
+// returned report names each such line and why.
 std::vector<Text> AddLogicFunctions(Project& project, const Lines& rewritten)
 {
+    for (const Text& line : rewritten)
+        project.functions.push_back({line, {}});
     std::vector<Text> report;
-    for (std::size_t i = 0; i < rewritten.size(); ++i) {
-        project.functions.push_back({rewritten[i], {}});
-        std::optional<Text> problem = FunctionTextProblem(project, i);
-        if (!problem) {
-            CollectingDialogs builderMessages;
-            try {
-                if (auto program = BuildFunctionProgram(project, rewritten[i], builderMessages))
-                    project.functions.back().program = std::move(*program);
-                else
-                    problem = builderMessages.joined();
-            } catch (const std::exception& error) {
-                problem = FromUtf8(error.what());
-            }
-        }
-        if (problem)
-            report.push_back(u"строка " + Decimal(static_cast<long long>(i + 1)) + u" «" + rewritten[i] + u"»: " +
-                             *problem + u" — функция добавлена без программы");
-    }
+    for (const UnusableFunction& function : RebuildFunctionPrograms(project))
+        report.push_back(u"строка " + Decimal(static_cast<long long>(function.index + 1)) + u" «" +
+                         rewritten[function.index] + u"»: " + function.reason + u" — функция добавлена без программы");
     return report;
 }
 
@@ -112,6 +96,8 @@ bool ImportTarvelFile(Project& project, const Path& picked, UserDialogs& dialogs
     const auto lines = ReadStructureDescription(picked, dialogs);
     if (!lines)
         return false;
+    // Left set when a broken file or a missing companion stops the import part-way.
+    project.loadIncomplete = true;
     const unsigned nextAddress = ReadBlockGroups(project, *lines, TarvelRules());
     SetTreeExpanded(project.tree, true);
     CheckAddressedBlockLimit(nextAddress, dialogs);
@@ -129,6 +115,7 @@ bool ImportTarvelFile(Project& project, const Path& picked, UserDialogs& dialogs
     DeriveOutputSources(project);
     for (Text& line : UnresolvedBindings(project))
         report.push_back(std::move(line));
+    project.loadIncomplete = false;
 
     if (!report.empty()) {
         Text text = u"Ошибка! Проект Tarvel импортирован не полностью:";

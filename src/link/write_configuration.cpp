@@ -1,5 +1,6 @@
 #include "link/write_configuration.h"
 
+#include "link/frame_images.h"
 #include "link/frame_sequence.h"
 #include "link/link_messages.h"
 #include "model/generation_record.h"
@@ -35,6 +36,17 @@ bool WriteConfiguration(const Project& project, Bridge& bridge, UserDialogs& dia
     // nothing is generated: the sequence holds only the terminator.
     if (sequence.frameCount == 0) {
         dialogs.message(kNotGeneratedMessage);
+        return false;
+    }
+    // The last check runs over the bytes that go on the wire.
+    const FrameImages carried = ImagesOfFrames(sequence, project);
+    const std::vector<GateFailure> refused =
+        carried.problem.empty() ? CheckBlockImages(project, project.functionSlots, carried.images)
+                                : std::vector<GateFailure>{};
+    if (!carried.problem.empty() || !refused.empty()) {
+        dialogs.message(carried.problem.empty() ? GateFailureMessage(refused)
+                                                : u"Ошибка! Кадры записи не совпадают с образами программ: " +
+                                                      carried.problem + u". Запись не начата.");
         return false;
     }
     if (callbacks.startProgress)

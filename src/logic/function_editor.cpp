@@ -2,10 +2,8 @@
 
 #include "codegen/decimal_number.h"
 #include "logic/argument_text.h"
-#include "logic/function_program_builder.h"
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
-#include "logic/function_text_check.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -80,10 +78,7 @@ bool ChangedArgumentsNameEarlierFunctions(const Project& project, const Function
 
 bool BreakerFailureNumberTaken(const Project& project, long number)
 {
-    for (const FunctionEntry& entry : project.functions)
-        if (BreakerFailureNumber(entry.text) == number)
-            return true;
-    return false;
+    return BreakerFailureNumberHolder(project, number, project.functions.size()).has_value();
 }
 
 // Function numbers are unique across the kinds: generation takes two
@@ -138,6 +133,7 @@ void CloseFunctionEditor(FunctionEditorState& editor)
     editor.editMode = false;
     editor.editedFunctionName.clear();
     editor.editedBreakerFailureNumber = 0;
+    editor.breakerFailureNumberTaken.clear();
 }
 
 CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const LogicSelection& selection,
@@ -207,9 +203,9 @@ CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const
             // Numbers a Tarvel import brought are taken already: two functions
             // must never share one pair of TUR/MUR registers.
             urovNumber = project.urovCount + 1;
-            while (urovNumber <= kMaxBreakerFailureFunctions && BreakerFailureNumberTaken(project, urovNumber))
+            while (urovNumber <= kMaxBreakerFailureNumber && BreakerFailureNumberTaken(project, urovNumber))
                 ++urovNumber;
-            if (urovNumber > kMaxBreakerFailureFunctions)
+            if (urovNumber > kMaxBreakerFailureNumber)
                 return Refuse(dialogs, u"Ошибка! Превышено число УРОВ!"), result;
             newBreakerFailureNumber = true;
         }
@@ -227,15 +223,27 @@ CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const
 
     const Text text = name + u"{" + definition + u"}";
     if (editor.editMode) {
+        const Text numberNote = newBreakerFailureNumber && !editor.breakerFailureNumberTaken.empty()
+                                    ? u"Функции " + name + u" дан свободный номер УРОВ" +
+                                          Decimal(*BreakerFailureNumber(text)) + u": " +
+                                          editor.breakerFailureNumberTaken + u"."
+                                    : Text();
         project.functions[editor.editedFunctionIndex].text = text;
         CloseFunctionEditor(editor);
-        ReportUnbuiltFunctions(RebuildEveryFunctionProgram(project), dialogs);
+        const std::vector<UnusableFunction> unusable = RebuildFunctionPrograms(project);
+        if (!numberNote.empty())
+            dialogs.message(numberNote);
+        ReportUnusableFunctions(unusable, dialogs);
         result.outcome = CommitOutcome::replaced;
         return result;
     }
     project.functions.push_back({text, {}});
-    if (auto program = BuildFunctionProgram(project, text, dialogs))
-        project.functions.back().program = std::move(*program);
+    std::vector<UnusableFunction> unusable = RebuildFunctionPrograms(project);
+    // Only the new function is news; the others were reported when they
+    // came into the list.
+    std::erase_if(unusable,
+                  [&](const UnusableFunction& function) { return function.index + 1 != project.functions.size(); });
+    ReportUnusableFunctions(unusable, dialogs);
     editor.arguments.clear();
     editor.mInputs.clear();
     result.outcome = CommitOutcome::added;
@@ -251,6 +259,7 @@ void ChangeFunction(const Project& project, FunctionEditorState& editor, std::si
     const Text arguments = Copy(FunctionDefinitionOf(text), 2, static_cast<long long>(text.size()));
     const char16_t letter = name.empty() ? u'\0' : name[0];
     editor.editedBreakerFailureNumber = 0;
+    editor.breakerFailureNumberTaken.clear();
     if (letter == u'A' || letter == u'O') {
         editor.kind = letter == u'A' ? FunctionKind::AND : FunctionKind::OR;
         AddArguments(editor.arguments, ArgumentsInDefinitionOrder(arguments));
@@ -260,6 +269,16 @@ void ChangeFunction(const Project& project, FunctionEditorState& editor, std::si
         AddArguments(editor.arguments, {inputs.tInput});
         AddArguments(editor.mInputs, {inputs.mInput});
         editor.editedBreakerFailureNumber = inputs.number;
+        // A number out of range or held by an earlier function is not kept:
+        // the commit gives a free one and says so.
+        if (inputs.number < 1 || inputs.number > kMaxBreakerFailureNumber) {
+            editor.editedBreakerFailureNumber = 0;
+            editor.breakerFailureNumberTaken = u"номер УРОВ" + Decimal(inputs.number) + u" вне диапазона 1–10";
+        } else if (const auto holder = BreakerFailureNumberHolder(project, inputs.number, index)) {
+            editor.editedBreakerFailureNumber = 0;
+            editor.breakerFailureNumberTaken = u"номер УРОВ" + Decimal(inputs.number) + u" занят функцией " +
+                                               FunctionNameOf(project.functions[*holder].text);
+        }
     }
     editor.editMode = true;
     editor.editedFunctionIndex = index;

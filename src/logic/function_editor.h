@@ -4,6 +4,7 @@
 #pragma once
 
 #include "logic/function_closure.h"
+#include "logic/function_rules.h"
 #include "model/project.h"
 #include "model/user_dialogs.h"
 
@@ -24,8 +25,6 @@ struct LogicSelection {
     ListSelection outputs;
 };
 
-constexpr std::uint8_t kMaxBreakerFailureFunctions = 10;
-
 struct FunctionEditorState {
     std::vector<Text> arguments; // AND/OR arguments, or the Т-вход
     std::vector<Text> mInputs;   // the М-вход of a breaker-failure function
@@ -33,7 +32,11 @@ struct FunctionEditorState {
     bool editMode = false;
     std::size_t editedFunctionIndex = 0;
     Text editedFunctionName; // the commit finds the entry again by it
-    long editedBreakerFailureNumber = 0; // the УРОВ number the changed function had, 0 for none
+    // The УРОВ number the changed function keeps; 0 when it takes a free one
+    // (a new function, or one whose number is out of range or held by an
+    // earlier function: then why, to tell the engineer).
+    long editedBreakerFailureNumber = 0;
+    Text breakerFailureNumberTaken; // «номер УРОВ1 занят функцией U001»
 };
 
 // Adds texts to an argument list, which keeps itself in list order; a text

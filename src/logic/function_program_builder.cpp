@@ -61,34 +61,18 @@ std::optional<ProgramText> BuildFunctionProgram(const Project& project, const Te
     return std::move(build->program);
 }
 
-namespace {
+struct FunctionProgramBuilder::Shared : SharedWork {
+    using SharedWork::SharedWork;
+};
 
-void ClearProgramsFrom(Project& project, std::size_t first)
+FunctionProgramBuilder::FunctionProgramBuilder(const Project& project)
+    : project_(project), shared_(std::make_unique<Shared>(project))
 {
-    for (std::size_t i = first; i < project.functions.size(); ++i)
-        project.functions[i].program.clear();
 }
 
-} // namespace
+FunctionProgramBuilder::~FunctionProgramBuilder() = default;
 
-bool RebuildFunctionPrograms(Project& project, UserDialogs& dialogs)
+std::optional<FunctionProgramBuild> FunctionProgramBuilder::build(const Text& text, UserDialogs& dialogs)
 {
-    SharedWork shared(project);
-    for (std::size_t i = 0; i < project.functions.size(); ++i) {
-        project.functions[i].program.clear();
-        std::optional<ProgramText> program;
-        try {
-            if (auto build = BuildChecked(project, project.functions[i].text, dialogs, shared))
-                program = std::move(build->program);
-        } catch (...) {
-            ClearProgramsFrom(project, i);
-            throw;
-        }
-        if (!program) {
-            ClearProgramsFrom(project, i);
-            return false;
-        }
-        project.functions[i].program = std::move(*program);
-    }
-    return true;
+    return BuildChecked(project_, text, dialogs, *shared_);
 }

@@ -7,6 +7,7 @@
 #include "model/project.h"
 #include "model/user_dialogs.h"
 
+#include <memory>
 #include <optional>
 
 enum class ProgramShape {
@@ -29,8 +30,21 @@ std::optional<FunctionProgramBuild> BuildCheckedFunctionProgram(const Project& p
 
 std::optional<ProgramText> BuildFunctionProgram(const Project& project, const Text& text, UserDialogs& dialogs);
 
-// Rebuilds every entry's program, first to last. At the first entry that
-// cannot be built it stops and returns false, leaving that entry and every
-// later one with an empty program, so that no program survives from before
-// the change (also when the build throws).
-bool RebuildFunctionPrograms(Project& project, UserDialogs& dialogs);
+// Builds the programs of one function list, one after another, sharing the
+// parsed texts and the diagrams of the functions checked so far. The list's
+// texts must stay as they are while it is in use; programs may be filled in.
+class FunctionProgramBuilder {
+public:
+    explicit FunctionProgramBuilder(const Project& project);
+    ~FunctionProgramBuilder();
+    FunctionProgramBuilder(const FunctionProgramBuilder&) = delete;
+    FunctionProgramBuilder& operator=(const FunctionProgramBuilder&) = delete;
+
+    // As BuildCheckedFunctionProgram.
+    std::optional<FunctionProgramBuild> build(const Text& text, UserDialogs& dialogs);
+
+private:
+    struct Shared;
+    const Project& project_;
+    std::unique_ptr<Shared> shared_;
+};

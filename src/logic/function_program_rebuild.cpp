@@ -1,51 +1,50 @@
 #include "logic/function_program_rebuild.h"
 
 #include "logic/function_program_builder.h"
-#include "logic/function_text.h"
 #include "model/collecting_dialogs.h"
 
-std::vector<Text> RebuildEveryFunctionProgram(Project& project)
+std::vector<UnusableFunction> RebuildFunctionPrograms(Project& project)
 {
-    std::vector<Text> problems;
-    for (FunctionEntry& entry : project.functions) {
+    for (FunctionEntry& entry : project.functions)
         entry.program.clear();
-        CollectingDialogs messages;
-        Text why;
-        try {
-            if (auto program = BuildFunctionProgram(project, entry.text, messages))
-                entry.program = std::move(*program);
-            else
-                why = messages.joined();
-        } catch (const std::exception& error) {
-            why = FromUtf8(error.what());
+    std::vector<UnusableFunction> unusable;
+    std::vector<bool> usable;
+    FunctionProgramBuilder builder(project);
+    for (std::size_t i = 0; i < project.functions.size(); ++i) {
+        std::optional<Text> problem = FunctionProblem(project, usable, i);
+        if (!problem) {
+            // The rules admit only what the builder can build; should it
+            // still fail, the function is as unusable as a refused one.
+            CollectingDialogs messages;
+            try {
+                if (auto build = builder.build(project.functions[i].text, messages))
+                    project.functions[i].program = std::move(build->program);
+                else
+                    problem = u"программа не построена: " + messages.joined();
+            } catch (const std::exception& error) {
+                problem = u"программа не построена: " + FromUtf8(error.what());
+            }
         }
-        if (entry.program.empty())
-            problems.push_back(FunctionNameOf(entry.text) + u": " + (why.empty() ? Text(u"программа не построена") : why));
+        usable.push_back(!problem);
+        if (problem)
+            unusable.push_back({i, ReportedFunctionName(project.functions[i].text), std::move(*problem)});
     }
-    return problems;
+    return unusable;
 }
 
-void ReportUnbuiltFunctions(const std::vector<Text>& problems, UserDialogs& dialogs)
+Text UnusableFunctionLine(const UnusableFunction& function)
 {
-    if (problems.empty())
+    return function.name + u": " + function.reason;
+}
+
+void ReportUnusableFunctions(const std::vector<UnusableFunction>& unusable, UserDialogs& dialogs)
+{
+    if (unusable.empty())
         return;
     Text text = u"Ошибка! Для функций ниже программы не построены:";
-    for (const Text& problem : problems)
-        text += u"\n" + problem;
+    for (const UnusableFunction& function : unusable)
+        text += u"\n" + UnusableFunctionLine(function);
     text += u"\nИсправьте или удалите эти функции: пока они есть, генерация сообщает об ошибке и запись в устройство "
             u"невозможна.";
     dialogs.message(text);
-}
-
-std::vector<Text> UnusableFunctions(const Project& project)
-{
-    std::vector<Text> unusable;
-    for (std::size_t i = 0; i < project.functions.size(); ++i) {
-        const Text name = FunctionNameOf(project.functions[i].text);
-        if (project.functions[i].program.empty())
-            unusable.push_back(name + u" (нет программы)");
-        else if (FindFunctionEntry(project.functions, name) != i)
-            unusable.push_back(name + u" (имя уже занято функцией выше)");
-    }
-    return unusable;
 }

@@ -1,21 +1,22 @@
-// Rebuilding every function program from the function texts, where one entry
-// that cannot be built must not stop the others or the command around it.
+// Rebuilding every function program from the function texts, where a
+// function that cannot be used must not stop the others or the command
+// around it.
 #pragma once
 
+#include "logic/function_rules.h"
 #include "model/project.h"
 #include "model/user_dialogs.h"
 
 #include <vector>
 
-// Builds every entry's program from its text, first to last. An entry that
-// cannot be built gets an empty program and a line «name: why» in the
-// returned list; the other entries are built all the same.
-std::vector<Text> RebuildEveryFunctionProgram(Project& project);
+// Builds the program of every usable entry, first to last, each over the
+// programs of the entries before it, and empties the program of every
+// unusable one. Returns the unusable ones.
+std::vector<UnusableFunction> RebuildFunctionPrograms(Project& project);
 
-// One message naming every function left without a program; nothing when
-// there is none.
-void ReportUnbuiltFunctions(const std::vector<Text>& problems, UserDialogs& dialogs);
+// One message naming each unusable function once, with its reason; nothing
+// when there is none.
+void ReportUnusableFunctions(const std::vector<UnusableFunction>& unusable, UserDialogs& dialogs);
 
-// The entries that generation cannot use: without a program, or with a name
-// an earlier entry has already.
-std::vector<Text> UnusableFunctions(const Project& project);
+// «U002: номер УРОВ1 уже занят функцией U001»
+Text UnusableFunctionLine(const UnusableFunction& function);

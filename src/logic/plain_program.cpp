@@ -2,6 +2,8 @@
 
 #include "logic/function_values.h"
 
+#include <algorithm>
+
 namespace {
 
 void AppendRegisterStore(ProgramText& program, const Text& input, const Text& cell)
@@ -19,6 +21,15 @@ void AppendRegisterStore(ProgramText& program, const Text& input, const Text& ce
 
 } // namespace
 
+std::vector<Text> DistinctArguments(const std::vector<Text>& arguments)
+{
+    std::vector<Text> distinct;
+    for (const Text& argument : arguments)
+        if (std::find(distinct.begin(), distinct.end(), argument) == distinct.end())
+            distinct.push_back(argument);
+    return distinct;
+}
+
 ProgramText BuildPlainFunctionProgram(const FunctionClosure& closure)
 {
     ProgramText program;
@@ -31,7 +42,7 @@ ProgramText BuildPlainFunctionProgram(const FunctionClosure& closure)
         }
         const bool isAnd = function.kind == FunctionKind::AND;
         program.push_back(isAnd ? u"ST1" : u"ST0");
-        for (const Text& argument : function.arguments)
+        for (const Text& argument : DistinctArguments(function.arguments))
             program.push_back((isAnd ? u"AND " : u"ORL ") + argument);
         program.push_back(u"SAV " + function.name);
     }

@@ -9,3 +9,7 @@
 #include "logic/function_closure.h"
 
 ProgramText BuildPlainFunctionProgram(const FunctionClosure& closure);
+
+// The arguments in their order, each once: AND and OR do not change when an
+// argument is taken again.
+std::vector<Text> DistinctArguments(const std::vector<Text>& arguments);

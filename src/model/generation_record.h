@@ -30,6 +30,8 @@ struct GenerationInputs {
 struct GenerationRecord {
     GenerationInputs inputs;
     std::vector<Text> errors; // the messages the generation showed
+    // One line for each image the last check before the device refused.
+    std::vector<Text> refusedImages;
 };
 
 GenerationInputs CaptureGenerationInputs(const Project& project);

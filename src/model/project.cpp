@@ -21,8 +21,10 @@ void ResetProject(Project& project)
     project.blockCount = 0;
     project.addressedCount = 0;
     project.structureFile.clear();
+    project.functionSlots.clear();
     project.lastGeneration.reset();
     project.treeCollapsed = false;
+    project.loadIncomplete = false;
 }
 
 Project MakeStartProject()

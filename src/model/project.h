@@ -68,7 +68,14 @@ struct Project {
     // Window state that the reset restarts.
     bool treeCollapsed = false;
     std::vector<std::uint8_t> structureFile; // the last generation's structure file
+    // The last generation's function slot table: function code 222 + s is
+    // the result of functionSlots[s] in every image it made.
+    std::vector<Text> functionSlots;
     std::optional<GenerationRecord> lastGeneration;
+    // Set while an import fills the project and left set when it stopped
+    // part-way: such a project must not be generated or saved until a
+    // complete import or open replaces it.
+    bool loadIncomplete = false;
 };
 
 // Empties the whole project: every list, every block record free (type 255),

@@ -58,7 +58,7 @@ void RebuildStoredFunctionPrograms(Project& project, UserDialogs& dialogs)
     std::vector<std::vector<Text>> stored;
     for (const FunctionEntry& entry : project.functions)
         stored.push_back(entry.program);
-    const std::vector<Text> unbuilt = RebuildEveryFunctionProgram(project);
+    const std::vector<UnusableFunction> unusable = RebuildFunctionPrograms(project);
     Text changed;
     for (std::size_t i = 0; i < stored.size(); ++i)
         if (!project.functions[i].program.empty() && stored[i] != project.functions[i].program)
@@ -66,7 +66,7 @@ void RebuildStoredFunctionPrograms(Project& project, UserDialogs& dialogs)
     if (!changed.empty())
         dialogs.message(u"Программы функций " + changed +
                         u" в файлах проекта отличались от построенных по тексту функций и построены заново.");
-    ReportUnbuiltFunctions(unbuilt, dialogs);
+    ReportUnusableFunctions(unusable, dialogs);
 }
 
 } // namespace

@@ -5,12 +5,13 @@
 #include "codegen/block_program.h"
 #include "codegen/block_program_generator.h"
 #include "codegen/instruction.h"
-#include "codegen/logic_check.h"
+#include "codegen/image_gate.h"
 #include "codegen/program_image.h"
 #include "import/diagram_import.h"
-#include "logic/function_program_builder.h"
+#include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 #include "support/recording_dialogs.h"
+#include "support/signal_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@ bool DescribedImageIsWrong(const Project& project, std::size_t b)
     for (sUDZUnit& other : copy.blocks)
         if (&other != &block)
             other.codeLength = 0;
+    copy.functionSlots = slots.names();
     return !VerifyBlockImages(copy).empty();
 }
 
@@ -54,8 +56,8 @@ void GenerateAndJudge(Project& project, Tally& tally)
     RecordingDialogs dialogs;
     ASSERT_TRUE(GenerateBlockPrograms(project, dialogs));
     ASSERT_TRUE(dialogs.shown.empty()) << ToUtf8(dialogs.shown[0].text);
-    for (const LogicMismatch& m : VerifyBlockImages(project))
-        ADD_FAILURE() << ToUtf8(m.blockName) << " " << ToUtf8(m.output) << ": " << ToUtf8(m.detail);
+    for (const GateFailure& failure : VerifyBlockImages(project))
+        ADD_FAILURE() << ToUtf8(GateFailureLine(failure));
     for (std::size_t b = 0; b < project.blocks.size(); ++b) {
         const sUDZUnit& block = project.blocks[b];
         if (block.codeLength == 0)
@@ -81,7 +83,7 @@ TEST(BlockImageCheck, ExampleProject)
                          {u"O001{O(A000," + s[2] + u")}", {}},
                          {u"U002{(T(O001),M(" + s[0] + u"))УРОВ1}", {}},
                          {u"A003{A(O001,U002," + (d.empty() ? s[1] : d[0]) + u")}", {}}};
-    ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+    ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     const std::vector<std::pair<Text, Text>> bindings = {
         {u"A003", u"A000"}, {u"O001", u""}, {u"", u"U002"}, {s[1], u"A003"}, {u"A000", u"A000"}};
     std::size_t next = 0;
@@ -167,8 +169,8 @@ TEST(BlockImageCheck, RandomFunctionListsWithRandomBindings)
             }
             for (const Text& text : RandomList(random))
                 project.functions.push_back({text, {}});
-            RecordingDialogs dialogs;
-            ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+            ListBlockSignals(project);
+            ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
             auto source = [&](int kind) -> Text {
                 switch (kind) {
                 case 0: return FunctionNameOf(project.functions[random() % project.functions.size()].text);

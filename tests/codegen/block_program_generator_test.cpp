@@ -1,13 +1,14 @@
 #include "codegen/block_program_generator.h"
-#include "codegen/logic_check.h"
+#include "codegen/program_text.h"
+#include "codegen/image_gate.h"
 #include "codegen/program_image.h"
-#include "logic/function_program_builder.h"
+#include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 #include "support/recording_dialogs.h"
+#include "support/signal_lists.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <iostream>
 
 namespace {
@@ -31,8 +32,8 @@ Project ProjectWith(std::initializer_list<const char16_t*> functions)
     }
     for (const char16_t* text : functions)
         project.functions.push_back({text, {}});
-    RecordingDialogs dialogs;
-    EXPECT_TRUE(RebuildFunctionPrograms(project, dialogs));
+    ListBlockSignals(project);
+    EXPECT_TRUE(RebuildFunctionPrograms(project).empty());
     return project;
 }
 
@@ -125,9 +126,8 @@ TEST(GenerateBlockPrograms, BreakerFailureSourceGetsThePlainProgram)
     Bind(project, 0, u"U000", u"");
     RecordingDialogs dialogs;
     ASSERT_TRUE(GenerateBlockPrograms(project, dialogs));
-    EXPECT_EQ(*project.blocks[0].programList, (ProgramText{u"ST1", u"AND ВОД 001", u"SAV TUR0", u"ST1",
-                                                           u"AND ВОД 002", u"SAV MUR0", u"RED U000", u"SAV POP1",
-                                                           u"END"}));
+    EXPECT_EQ(*project.blocks[0].programList, (ProgramText{u"RED ВОД 001", u"SAV TUR0", u"RED ВОД 002", u"SAV MUR0",
+                                                           u"RED U000", u"SAV POP1", u"END"}));
     EXPECT_TRUE(VerifyBlockImages(project).empty());
 }
 
@@ -143,20 +143,29 @@ TEST(GenerateBlockPrograms, Output2WithoutProgramListIsGenerated)
     EXPECT_EQ(project.generatedBlocks, std::vector<Text>{project.blocks[4].name});
 }
 
-TEST(GenerateBlockPrograms, FunctionWithoutProgramIsReportedAndTheBlockGetsNoImage)
+// An unusable function is named once, with its reason, together with the
+// blocks it leaves without a program; a source that names no function at
+// all is reported with its block.
+TEST(GenerateBlockPrograms, UnusableOrMissingFunctionsLeaveTheirBlocksWithoutImage)
 {
     Project project = ProjectWith({u"A000{A(ВОД 001,ВОД 002)}", u"A001{A(ВОД 003,ВОД 004)}"});
-    project.functions[1].program.clear();
+    project.functions[1].text = u"A001{A(A009,ВОД 004)}";
+    ASSERT_EQ(RebuildFunctionPrograms(project).size(), 1u);
     Bind(project, 0, u"A005", u"");
     Bind(project, 1, u"ВОД 001", u"A001");
     Bind(project, 2, u"A000", u"");
+    Bind(project, 3, u"A001", u"");
     project.blocks[0].codeLength = 10; // from an earlier run
     RecordingDialogs dialogs;
     EXPECT_TRUE(GenerateBlockPrograms(project, dialogs));
-    EXPECT_EQ(dialogs.texts(), (std::vector<Text>{MissingFunctionProgramMessage(project.blocks[0].name, u"A005"),
-                                                  MissingFunctionProgramMessage(project.blocks[1].name, u"A001")}));
-    EXPECT_EQ(project.blocks[0].codeLength, 0);
-    EXPECT_EQ(project.blocks[1].codeLength, 0);
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<Text>{u"Ошибка! Функции, которые нельзя использовать:\nA001: функция A009 не задана выше в "
+                                 u"списке функций\nБлоки, связанные с ними, остались без программы: «" +
+                                     project.blocks[1].name + u"», «" + project.blocks[3].name +
+                                     u"».\nИсправьте или удалите эти функции; до этого запись в устройство невозможна.",
+                                 MissingFunctionProgramMessage(project.blocks[0].name, u"A005")}));
+    for (std::size_t b : {0, 1, 3})
+        EXPECT_EQ(project.blocks[b].codeLength, 0) << b;
     EXPECT_EQ(project.generatedBlocks, std::vector<Text>{project.blocks[2].name});
 }
 
@@ -191,8 +200,8 @@ TEST(GenerateBlockPrograms, LineLimit)
                 project.blocks[b].inputs[i].signalName = u"ВОД " + ZeroPadded(static_cast<long long>(2 * b + i + 1), 3);
         }
         project.functions = {{WideFunction(u"A000", lines - 205), {}}, {WideFunction(u"O001", 200), {}}};
-        RecordingDialogs building;
-        ASSERT_TRUE(RebuildFunctionPrograms(project, building));
+        ListBlockSignals(project);
+        ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
         for (std::size_t b = 0; b < 3; ++b)
             project.blocks[b].codeLength = 450; // from an earlier run
         project.blocks[2].programList.emplace(ProgramText{u"ST1"});
@@ -281,33 +290,28 @@ TEST(VerifyBlockImages, FindsAWrongImageWithItsCombination)
     RecordingDialogs dialogs;
     ASSERT_TRUE(GenerateBlockPrograms(project, dialogs));
     project.blocks[0].outputSources[0] = u"ВОД 003"; // the image is now stale
-    const auto mismatches = VerifyBlockImages(project);
-    ASSERT_EQ(mismatches.size(), 1u);
-    EXPECT_EQ(mismatches[0].blockIndex, 0u);
-    EXPECT_EQ(mismatches[0].output, u"POP1");
-    bool a = false, b = false, c = false;
-    for (const auto& [name, value] : mismatches[0].inputs) {
-        a |= name == u"ВОД 001" && value;
-        b |= name == u"ВОД 002" && value;
-        c |= name == u"ВОД 003" && value;
-    }
-    EXPECT_NE(a && b, c);
+    const auto failures = VerifyBlockImages(project);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].blockIndex, 0u);
+    EXPECT_EQ(GateFailureLine(failures[0]),
+              u"Блок «" + project.blocks[0].name + u"»: выход 1 (POP1) даёт 1, а «ВОД 003» — 0 при ВОД 001=1, "
+                                                   u"ВОД 002=1, остальные входы 0");
 
+    project.blocks[0].outputSources[0] = u"A000";
     project.blocks[0].codeWords[9] ^= 1;
     ASSERT_EQ(VerifyBlockImages(project).size(), 1u);
-    EXPECT_EQ(VerifyBlockImages(project)[0].output, u"");
+    EXPECT_EQ(VerifyBlockImages(project)[0].detail, u"неверное контрольное слово 9");
 }
 
 } // namespace
 
 namespace {
 
-// 111 blocks, 100 functions of 200 sensors each (a window sliding over
-// the 222 sensors), every block bound on both
-// outputs to two of them: 111 programs of 405 lines. Meant for under 16 ms at
-// -O2; tests run unoptimised with sanitizers, some twenty times slower, so
-// the bound here is forty times that.
-TEST(GenerateBlockPrograms, LargestProjectPerformance)
+// 111 blocks, 100 functions of 200 sensors each (a window sliding over the
+// 222 sensors), every block bound on both outputs to two of them: every
+// program fits the line limit exactly, and every image passes the check
+// before the device. (Its time is measured in bench/.)
+TEST(GenerateBlockPrograms, LargestProjectFitsTheLineLimit)
 {
     Project project = ProjectWith({});
     for (std::size_t b = 0; b < kBlockTableSize; ++b) {
@@ -326,25 +330,18 @@ TEST(GenerateBlockPrograms, LargestProjectPerformance)
             text += (i ? u"," : u"") + Text(u"ВОД ") + ZeroPadded(f % 23 + i + 1, 3);
         project.functions.push_back({text + u")}", {}});
     }
-    RecordingDialogs building;
-    ASSERT_TRUE(RebuildFunctionPrograms(project, building));
+    ListBlockSignals(project);
+    ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     for (std::size_t b = 0; b < kBlockTableSize; ++b)
         Bind(project, b, FunctionNameOf(project.functions[b % 100].text),
              FunctionNameOf(project.functions[(b + 1) % 100].text));
-    double fastest = 1e9;
-    for (int run = 0; run < 5; ++run) {
-        RecordingDialogs dialogs;
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(GenerateBlockPrograms(project, dialogs));
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        fastest = std::min(fastest, took.count());
-        ASSERT_TRUE(dialogs.shown.empty());
-    }
+    RecordingDialogs dialogs;
+    ASSERT_TRUE(GenerateBlockPrograms(project, dialogs));
+    ASSERT_TRUE(dialogs.shown.empty());
     ASSERT_EQ(project.generatedBlocks.size(), kBlockTableSize);
     for (const sUDZUnit& block : project.blocks)
         ASSERT_EQ(block.programList->size(), 405u);
-    std::cout << "generation of the largest project: " << fastest << " ms\n";
-    EXPECT_LT(fastest, 40 * 16.0);
+    EXPECT_TRUE(VerifyBlockImages(project).empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "codegen/generate_configuration.h"
 #include "import/tarvel_import.h"
+#include "logic/function_program_rebuild.h"
 #include "model/generation_record.h"
 #include "support/recording_dialogs.h"
 
@@ -35,8 +36,12 @@ TEST(GenerateConfiguration, EveryMessageMakesTheRunUnclean)
         const char16_t* messageStart;
     };
     const Case cases[] = {
-        {"function without program", [](Project& p) { p.functions[5].program.clear(); },
-         u"Ошибка! Функции, которые нельзя использовать: O005 (нет программы)."},
+        {"unusable function",
+         [](Project& p) {
+             p.functions[5].text = u"O005{O(A009,ВОД 001)}";
+             RebuildFunctionPrograms(p);
+         },
+         u"Ошибка! Функции, которые нельзя использовать:\nO005: функция A009 не задана выше в списке функций"},
         {"structure file it cannot build", [](Project& p) { p.blocks[1].address = 1; }, u"Ошибка! Блоки"},
         {"structure file over its limit",
          [](Project& p) {
@@ -82,7 +87,7 @@ TEST(GenerateConfiguration, UnreadableFunctionOnOutputTwoIsNamed)
     EXPECT_FALSE(GenerateConfiguration(project, dialogs));
     const std::vector<Text> texts = dialogs.texts();
     EXPECT_NE(std::find_if(texts.begin(), texts.end(),
-                           [](const Text& t) { return t.find(u"U006!") != Text::npos && t.find(u"КРЛ-2") != Text::npos; }),
+                           [](const Text& t) { return t.find(u"U006:") != Text::npos && t.find(u"КРЛ-2") != Text::npos; }),
               texts.end());
     EXPECT_EQ(project.blocks[5].codeLength, 0);
 }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "codegen/crc16.h"
+#include "codegen/program_image.h"
 #include "link/frame_sequence.h"
 #include "model/project.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,25 @@ inline void SetImage(sUDZUnit& block, std::uint8_t address, std::uint16_t codeLe
         block.codeWords[k] = static_cast<std::uint16_t>(seed + 0x0101 * k);
 }
 
+// An image of codeLength words that the check before a write accepts: a
+// start line, AND lines over signal codes (as varied as PatternBytes), END.
+inline void SetProgramImage(sUDZUnit& block, std::uint8_t address, std::uint16_t codeLength, unsigned seed)
+{
+    block.name = u"Блок";
+    block.address = address;
+    block.codeLength = codeLength;
+    const std::size_t instructions = codeLength / 10 * 9;
+    std::vector<std::uint16_t> words;
+    for (std::size_t i = 0; i < instructions; ++i) {
+        const std::uint16_t word = i == 0 ? 0x0800 : i + 1 == instructions ? 0x0E00
+                                                                          : static_cast<std::uint16_t>((seed + 37 * i) % 222);
+        words.push_back(word);
+        if (words.size() % 10 == 9)
+            words.push_back(GroupCheckWord(words.data() + words.size() - 9));
+    }
+    std::copy(words.begin(), words.end(), block.codeWords.begin());
+}
+
 // Structure file of 31 bytes (frames 0 to 3), block table entry 0 at address
 // 5 with 10 words (frames 4 and 5), entry 1 at address 2 with 50 words
 // (frames 6 to 12); 13 frames in all.
@@ -34,10 +55,10 @@ inline std::unique_ptr<Project> SampleProject()
 {
     auto project = std::make_unique<Project>();
     project->structureFile = PatternBytes(31);
-    SetImage(project->blocks[0], 5, 10, 0x0E00);
-    SetImage(project->blocks[1], 2, 50, 0x1234);
+    SetProgramImage(project->blocks[0], 5, 10, 3);
+    SetProgramImage(project->blocks[1], 2, 50, 66);
     project->generatedBlocks = {u"Блок"};
-    project->lastGeneration = GenerationRecord{CaptureGenerationInputs(*project), {}};
+    project->lastGeneration = GenerationRecord{CaptureGenerationInputs(*project), {}, {}};
     return project;
 }
 constexpr std::size_t kSampleFrameCount = 13;

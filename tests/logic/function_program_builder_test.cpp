@@ -3,7 +3,9 @@
 #include "logic/function_text.h"
 #include "logic/merged_program.h"
 #include "logic/program_check.h"
+#include "logic/function_program_rebuild.h"
 #include "support/recording_dialogs.h"
+#include "support/signal_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@ Project ProjectOf(std::initializer_list<const char16_t*> texts)
     Project project;
     for (const char16_t* text : texts)
         project.functions.push_back({text, {}});
+    ListSignalsOf(project);
     return project;
 }
 
@@ -40,8 +43,7 @@ bool MergedProgramIsRight(const Project& project, const Text& name)
 TEST(FunctionProgramBuilder, SensorsOnly)
 {
     Project project = ProjectOf({u"A000{A(ВОД 001,ВОД 002,ВОД 001)}", u"O001{O(ВОД 003,МТЗ 001)}"});
-    RecordingDialogs dialogs;
-    ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+    ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     EXPECT_EQ(ProgramOf(project, u"A000"), (ProgramText{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV A000"}));
     EXPECT_EQ(ProgramOf(project, u"O001"), (ProgramText{u"ST0", u"ORL ВОД 003", u"ORL МТЗ 001", u"SAV O001"}));
 }
@@ -50,8 +52,7 @@ TEST(FunctionProgramBuilder, NestedFunctionBeforeAnotherKeepsItsStoreTheLastGets
 {
     Project project = ProjectOf(
         {u"A000{A(ВОД 001,ВОД 002)}", u"A001{A(ВОД 003,ВОД 004)}", u"O002{O(A000,A001,МТЗ 001)}"});
-    RecordingDialogs dialogs;
-    ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+    ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     EXPECT_EQ(ProgramOf(project, u"O002"),
               (ProgramText{u"ST1", u"AND ВОД 003", u"AND ВОД 004", u"SAV A001", u"ST1", u"AND ВОД 001",
                            u"AND ВОД 002", u"#SAV A000", u"ORL МТЗ 001", u"ORL A001", u"SAV O002"}));
@@ -60,8 +61,7 @@ TEST(FunctionProgramBuilder, NestedFunctionBeforeAnotherKeepsItsStoreTheLastGets
 TEST(FunctionProgramBuilder, BreakerFailureStoresItsInputsIntoItsRegisters)
 {
     Project project = ProjectOf({u"U000{(T(ВОД 001),M(C000))УРОВ1}", u"U001{(T(C001),M(МТЗ 002))УРОВ10}"});
-    RecordingDialogs dialogs;
-    ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+    ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     EXPECT_EQ(ProgramOf(project, u"U000"), (ProgramText{u"#ST0", u"RED ВОД 001", u"SAV TUR0", u"ST0", u"SAV MUR0"}));
     EXPECT_EQ(ProgramOf(project, u"U001"), (ProgramText{u"ST1", u"SAV TUR9", u"#ST0", u"RED МТЗ 002", u"SAV MUR9"}));
 }
@@ -69,8 +69,7 @@ TEST(FunctionProgramBuilder, BreakerFailureStoresItsInputsIntoItsRegisters)
 TEST(FunctionProgramBuilder, NestedBreakerFailureAsFirstArgument)
 {
     Project project = ProjectOf({u"U000{(T(ВОД 001),M(ВОД 002))УРОВ1}", u"A001{A(U000,ВОД 003)}"});
-    RecordingDialogs dialogs;
-    ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+    ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     EXPECT_EQ(ProgramOf(project, u"A001"),
               (ProgramText{u"#ST0", u"RED ВОД 001", u"SAV TUR0", u"#ST0", u"RED ВОД 002", u"SAV MUR0", u"ST1",
                            u"AND ВОД 003", u"AND U000", u"SAV A001"}));
@@ -79,38 +78,41 @@ TEST(FunctionProgramBuilder, NestedBreakerFailureAsFirstArgument)
 TEST(FunctionProgramBuilder, RebuildGivesLaterFunctionsTheNewLines)
 {
     Project project = ProjectOf({u"A000{A(ВОД 001,ВОД 002)}", u"O001{O(A000,МТЗ 001)}"});
-    RecordingDialogs dialogs;
-    ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+    ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     project.functions[0].text = u"A000{A(ВОД 005,ВОД 006)}";
-    ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+    ListSignalsOf(project);
+    ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     EXPECT_EQ(ProgramOf(project, u"O001"),
               (ProgramText{u"ST1", u"AND ВОД 005", u"AND ВОД 006", u"#SAV A000", u"ORL МТЗ 001", u"SAV O001"}));
 }
 
-TEST(FunctionProgramBuilder, UnknownOrLaterFunctionStopsTheRebuildAndLeavesNoOldProgram)
+// A function naming nothing, a later function or itself is unusable, and so
+// is every function over it; the others keep their programs.
+TEST(FunctionProgramBuilder, UnusableFunctionsGetNoProgramAndNeitherDoFunctionsOverThem)
 {
     for (const char16_t* broken : {u"O001{O(A009,МТЗ 001)}", u"O001{O(A002,МТЗ 001)}", u"O001{O(O001,МТЗ 001)}"}) {
         Project project = ProjectOf({u"A000{A(ВОД 001,ВОД 002)}", u"O001{O(A000,МТЗ 001)}", u"A002{A(O001,ВОД 003)}"});
-        RecordingDialogs dialogs;
-        ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+        ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
         project.functions[1].text = broken;
-        EXPECT_FALSE(RebuildFunctionPrograms(project, dialogs));
-        const Text missing = Copy(broken, 8, 4);
-        EXPECT_EQ(dialogs.texts(), std::vector<Text>{u"Ошибка! Переменная " + missing + u" не найдена!"});
+        const std::vector<UnusableFunction> unusable = RebuildFunctionPrograms(project);
+        ASSERT_EQ(unusable.size(), 2u);
+        EXPECT_EQ(unusable[0].name, u"O001");
+        EXPECT_EQ(unusable[0].reason, u"функция " + Copy(broken, 8, 4) + u" не задана выше в списке функций");
+        EXPECT_EQ(unusable[1].name, u"A002");
+        EXPECT_EQ(unusable[1].reason, u"использует непригодную функцию O001");
         EXPECT_FALSE(project.functions[0].program.empty());
         EXPECT_TRUE(project.functions[1].program.empty());
         EXPECT_TRUE(project.functions[2].program.empty());
     }
 }
 
-TEST(FunctionProgramBuilder, BreakerFailureNumberThatIsNoNumberThrowsAndLeavesNoOldProgram)
+TEST(FunctionProgramBuilder, BreakerFailureNumberThatIsNoNumberLeavesNoOldProgram)
 {
     Project project = ProjectOf({u"A000{A(ВОД 001,ВОД 002)}", u"A001{A(A000,ВОД 003)}"});
-    RecordingDialogs dialogs;
-    ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+    ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     project.functions[0].text = u"U000{(T(ВОД 001),M(ВОД 002))УРОВ}";
     project.functions[1].text = u"A001{A(U000,ВОД 003)}";
-    EXPECT_THROW(RebuildFunctionPrograms(project, dialogs), std::invalid_argument);
+    EXPECT_EQ(RebuildFunctionPrograms(project).size(), 2u);
     EXPECT_TRUE(project.functions[0].program.empty());
     EXPECT_TRUE(project.functions[1].program.empty());
 }
@@ -131,8 +133,7 @@ TEST(MergingRuleFaults, DuplicateAcrossAnOrChain)
 {
     Project project = ProjectOf({u"A000{A(ВОД 002,ВОД 003)}", u"O001{O(A000,ЗМН 002,МТЗ 001)}",
                                  u"A002{A(O001,ВОД 001,ВОД 003,МТЗ 001)}"});
-    RecordingDialogs dialogs;
-    ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+    ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     const auto merged = BuildMergedFunctionProgram(project, project.functions[2].text);
     ASSERT_TRUE(merged);
     EXPECT_EQ(*merged, (ProgramText{u"ST1", u"AND ВОД 002", u"AND ВОД 003", u"#SAV A000", u"ORL ЗМН 002",
@@ -153,8 +154,8 @@ TEST(MergingRuleFaults, MergeDropsTheLinesAfterTheLastSegment)
                                  u"A005{A(A003,A004,ВОД 005)}"});
     BuildAllByMergingRules(project);
     EXPECT_FALSE(MergedProgramIsRight(project, u"A005"));
+    ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     RecordingDialogs dialogs;
-    ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
     const auto build = BuildCheckedFunctionProgram(project, project.functions[5].text, dialogs);
     ASSERT_TRUE(build);
     EXPECT_EQ(build->shape, ProgramShape::plainInsteadOfWrong);
@@ -171,8 +172,7 @@ TEST(MergingRuleFaults, ReloadBuiltFromAStoreOverwritesTheValue)
     const ProgramText& merged = ProgramOf(project, u"U011");
     EXPECT_NE(std::find(merged.begin(), merged.end(), u"SAV A002"), merged.end());
     EXPECT_FALSE(MergedProgramIsRight(project, u"U011"));
-    RecordingDialogs dialogs;
-    ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+    ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     const ProgramText& program = ProgramOf(project, u"U011");
     EXPECT_EQ(std::count(program.begin(), program.end(), u"SAV A002"), 1);
 }
@@ -180,8 +180,7 @@ TEST(MergingRuleFaults, ReloadBuiltFromAStoreOverwritesTheValue)
 TEST(MergingRuleFaults, BreakerFailureReloadsAValueWhoseStoreWasTentative)
 {
     Project project = ProjectOf({u"A000{A(ВОД 001,ВОД 002)}", u"U002{(T(A000),M(C001))УРОВ1}"});
-    RecordingDialogs dialogs;
-    ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+    ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     const auto merged = BuildMergedFunctionProgram(project, project.functions[1].text);
     ASSERT_TRUE(merged);
     EXPECT_EQ(*merged, (ProgramText{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"#SAV A000", u"#RED A000", u"SAV TUR0",

@@ -1,7 +1,9 @@
 // The worked function list A000, O001, U002, A003 and the programs built for
 // it, line by line.
 #include "logic/function_program_builder.h"
+#include "logic/function_program_rebuild.h"
 #include "support/recording_dialogs.h"
+#include "support/signal_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,8 @@ protected:
         for (const char16_t* text : {u"A000{A(ВОД 001,ВОД 002)}", u"O001{O(A000,МТЗ 001)}",
                                      u"U002{(T(A000),M(C001))УРОВ1}", u"A003{A(A000,O001,ВОД 003)}"})
             project.functions.push_back({text, {}});
-        ASSERT_TRUE(RebuildFunctionPrograms(project, dialogs));
+        ListSignalsOf(project);
+        ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     }
 
     const ProgramText& programOf(std::size_t index) const { return project.functions.at(index).program; }

@@ -278,7 +278,7 @@ TEST(ProjectFiles, FunctionThatCannotBeBuiltOpensWithoutAProgram)
     RecordingDialogs dialogs;
     const Project project = OpenPump(folder, dialogs);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.texts()[0], u"Ошибка! Для функций ниже программы не построены:\nO001: Ошибка! Переменная A009 не найдена!\nИсправьте или удалите эти функции: пока они есть, генерация сообщает об ошибке и запись в устройство невозможна.");
+    EXPECT_EQ(dialogs.texts()[0], u"Ошибка! Для функций ниже программы не построены:\nO001: функция A009 не задана выше в списке функций\nИсправьте или удалите эти функции: пока они есть, генерация сообщает об ошибке и запись в устройство невозможна.");
     EXPECT_FALSE(project.functions[0].program.empty());
     EXPECT_TRUE(project.functions[1].program.empty());
 }

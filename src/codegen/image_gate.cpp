@@ -1,0 +1,460 @@
+#include "codegen/image_gate.h"
+
+#include "codegen/block_program.h"
+#include "codegen/block_program_view.h"
+#include "codegen/decision_diagrams.h"
+#include "codegen/instruction.h"
+#include "codegen/one_bit_machine.h"
+#include "codegen/operand.h"
+#include "codegen/program_image.h"
+#include "logic/function_rules.h"
+#include "logic/function_text.h"
+#include "logic/function_values.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace {
+
+using Node = DecisionDiagrams::Node;
+
+constexpr std::size_t kGroupWords = kWordsPerGroup + 1;
+// The diagrams of many images share one store; one image that needs more
+// is checked alone in a larger one before it is refused as unprovable.
+constexpr std::size_t kSharedNodeLimit = 1'000'000;
+constexpr std::size_t kAloneNodeLimit = 4'000'000;
+
+// An image that cannot be right, whatever its inputs.
+struct ImageFault {
+    Text cell;
+    Text detail;
+};
+
+Text WordName(std::size_t index, std::uint16_t word)
+{
+    return u"слово " + Decimal(static_cast<long long>(index)) + u" (" + HexWord(word) + u")";
+}
+
+// The instructions of an image up to its END, the check word of every group
+// up to there verified, every word after END zero.
+std::vector<Instruction<std::uint16_t>> DecodeImage(const std::vector<std::uint16_t>& words, std::size_t slotCount)
+{
+    std::vector<Instruction<std::uint16_t>> program;
+    bool ended = false;
+    std::size_t first = 0;
+    for (; !ended; first += kGroupWords) {
+        if (first + kGroupWords > words.size())
+            throw ImageFault{{}, u"образ кончается без команды END"};
+        if (GroupCheckWord(&words[first]) != words[first + kWordsPerGroup])
+            throw ImageFault{{}, u"неверное контрольное слово " + Decimal(static_cast<long long>(first + kWordsPerGroup))};
+        for (std::size_t i = first; i < first + kWordsPerGroup; ++i) {
+            const std::uint16_t word = words[i];
+            if (ended) {
+                if (word != 0)
+                    throw ImageFault{{}, WordName(i, word) + u" стоит после END"};
+                continue;
+            }
+            const Instruction<std::uint16_t> instruction = DecodeInstructionWord(word);
+            if ((word & ~0x0FFFu) != 0 || (!TakesOperand(instruction.mnemonic) && instruction.operand != 0))
+                throw ImageFault{{}, WordName(i, word) + u" не является командой"};
+            if (TakesOperand(instruction.mnemonic)) {
+                const std::uint16_t code = instruction.operand;
+                if (code > kLastOperandCode)
+                    throw ImageFault{{}, WordName(i, word) + u": код операнда " + Decimal(code) +
+                                             u" вне диапазонов устройства"};
+                if (code >= kFunctionCodeBase && code < kMurCodeBase && static_cast<std::size_t>(code - kFunctionCodeBase) >= slotCount)
+                    throw ImageFault{{}, WordName(i, word) + u": код " + Decimal(code) + u" не принадлежит ни одной функции"};
+            }
+            program.push_back(instruction);
+            ended = instruction.mnemonic == Mnemonic::END;
+        }
+    }
+    for (std::size_t i = first; i < words.size(); ++i)
+        if (words[i] != 0)
+            throw ImageFault{{}, WordName(i, words[i]) + u" стоит после END"};
+    return program;
+}
+
+// Input codes as diagram variables, each new one above the earlier ones, so
+// that functions built inside out add their own inputs at the top.
+class CodeVariables {
+public:
+    explicit CodeVariables(DecisionDiagrams& diagrams) : diagrams_(diagrams) {}
+
+    Node of(std::uint16_t code)
+    {
+        if (const auto found = nodes_.find(code); found != nodes_.end())
+            return found->second;
+        const auto index = kFirstVariable - static_cast<std::uint32_t>(codes_.size());
+        codes_.push_back(code);
+        return nodes_.emplace(code, diagrams_.variable(index)).first->second;
+    }
+    std::uint16_t codeOf(std::uint32_t variable) const { return codes_.at(kFirstVariable - variable); }
+
+private:
+    static constexpr std::uint32_t kFirstVariable = 1U << 30;
+    DecisionDiagrams& diagrams_;
+    std::unordered_map<std::uint16_t, Node> nodes_;
+    std::vector<std::uint16_t> codes_;
+};
+
+// The image's own view: inputs by operand code, everything else memory.
+class CodeAlgebra {
+public:
+    using Value = Node;
+    CodeAlgebra(DecisionDiagrams& diagrams, CodeVariables& variables) : diagrams_(diagrams), variables_(variables) {}
+
+    Value constant(bool value) const { return value ? DecisionDiagrams::kTrue : DecisionDiagrams::kFalse; }
+    Value both(Value a, Value b) { return diagrams_.both(a, b); }
+    Value either(Value a, Value b) { return diagrams_.either(a, b); }
+    Value invert(Value a) { return diagrams_.invert(a); }
+    std::optional<Value> input(std::uint16_t code)
+    {
+        return IsInputCode(code) ? std::optional(variables_.of(code)) : std::nullopt;
+    }
+
+private:
+    DecisionDiagrams& diagrams_;
+    CodeVariables& variables_;
+};
+
+// Names and operand codes of one project, both ways, with the functions
+// the rules refuse.
+class OperandNames {
+public:
+    explicit OperandNames(const Project& project) : project_(project), signals_(project)
+    {
+        for (const UnusableFunction& function : FindUnusableFunctions(project))
+            unusable_.insert(function.index);
+    }
+
+    std::uint16_t signalCode(const Text& name) const
+    {
+        if (const auto code = signals_.find(name))
+            return *code;
+        throw ImageFault{{}, u"у сигнала «" + name + u"» нет кода операнда"};
+    }
+
+    // The result code of a breaker-failure function, 341 + its number, when
+    // it is the one function that number belongs to.
+    std::uint16_t breakerFailureCode(const Text& name) const
+    {
+        const long number = ownNumber(name);
+        return static_cast<std::uint16_t>(kBreakerFailureCodeBase + number);
+    }
+
+    // The number of a usable function that holds it alone.
+    long ownNumber(const Text& name) const
+    {
+        const auto index = FindFunctionEntry(project_.functions, name);
+        if (!index)
+            throw ImageFault{{}, u"функции " + name + u" нет в списке функций"};
+        usable(*index);
+        const auto number = BreakerFailureNumber(project_.functions[*index].text);
+        if (!number || *number < 1 || *number > kMaxBreakerFailureNumber)
+            throw ImageFault{{}, u"у функции " + name + u" нет номера УРОВ от 1 до 10"};
+        if (const auto holder = BreakerFailureNumberHolder(project_, *number, *index))
+            throw ImageFault{{}, u"функции " + FunctionNameOf(project_.functions[*holder].text) + u" и " + name +
+                                     u" делят регистры УРОВ" + Decimal(*number)};
+        return *number;
+    }
+
+    void usable(std::size_t index) const
+    {
+        if (unusable_.contains(index))
+            throw ImageFault{{}, u"связан с функцией " + FunctionNameOf(project_.functions[index].text) +
+                                     u", которую нельзя использовать"};
+    }
+
+    // «ВОД 001» for code 0 when the block at address 1 has it as input 1.
+    Text inputName(std::uint16_t code) const
+    {
+        if (code > kBreakerFailureCodeBase && code < kOutputCodeBase) {
+            for (const FunctionEntry& entry : project_.functions)
+                if (BreakerFailureNumber(entry.text) == code - kBreakerFailureCodeBase)
+                    return FunctionNameOf(entry.text);
+            return u"УРОВ" + Decimal(code - kBreakerFailureCodeBase);
+        }
+        const auto address = static_cast<std::uint8_t>(code / 2 + 1);
+        for (const sUDZUnit& block : project_.blocks)
+            if (block.address == address)
+                return Trim(block.inputs[code % 2].signalName);
+        return u"вход " + Decimal(code);
+    }
+
+private:
+    const Project& project_;
+    SignalCodes signals_;
+    std::set<std::size_t> unusable_;
+};
+
+// What the device must see: the function texts' names, each input at the
+// operand code the encoder gives it.
+class NameAlgebra {
+public:
+    using Value = Node;
+    NameAlgebra(DecisionDiagrams& diagrams, CodeVariables& variables, const OperandNames& names)
+        : diagrams_(diagrams), variables_(variables), names_(names)
+    {
+    }
+
+    Value constant(bool value) const { return value ? DecisionDiagrams::kTrue : DecisionDiagrams::kFalse; }
+    Value both(Value a, Value b) { return diagrams_.both(a, b); }
+    Value either(Value a, Value b) { return diagrams_.either(a, b); }
+    Value invert(Value a) { return diagrams_.invert(a); }
+    std::optional<Value> input(const Text& name);
+
+private:
+    DecisionDiagrams& diagrams_;
+    CodeVariables& variables_;
+    const OperandNames& names_;
+};
+
+std::optional<Node> NameAlgebra::input(const Text& name)
+{
+    if (IsMemoryCell(name))
+        return std::nullopt;
+    if (name == u"C000" || name == u"C001")
+        return constant(name == u"C001");
+    if (name.starts_with(u"U"))
+        return variables_.of(names_.breakerFailureCode(name));
+    return variables_.of(names_.signalCode(name));
+}
+
+Text CellName(std::uint16_t code, const std::vector<Text>& slots)
+{
+    if (code >= kOutputCodeBase)
+        return u"выход " + Text(code < kOutputCodeBase + 2 ? u"1" : u"2") + u" (" + OutputCellName(code) + u")";
+    if (code >= kTurCodeBase)
+        return u"регистр TUR" + Decimal(code - kTurCodeBase);
+    if (code >= kMurCodeBase)
+        return u"регистр MUR" + Decimal(code - kMurCodeBase);
+    return u"ячейка функции " + slots.at(code - kFunctionCodeBase);
+}
+
+// The diagrams shared by the images of one check.
+struct Store {
+    explicit Store(std::size_t nodeLimit) : diagrams(nodeLimit), variables(diagrams) {}
+    DecisionDiagrams diagrams;
+    CodeVariables variables;
+    EvaluatedFunctions<Node> known;
+};
+
+class ImageCheck {
+public:
+    ImageCheck(const Project& project, const std::vector<Text>& slots, const OperandNames& names, Store& store,
+               const sUDZUnit& block)
+        : project_(project), slots_(slots), names_(names), store_(store), block_(block)
+    {
+    }
+
+    // The failure of the image, or none when it is right.
+    std::optional<GateFailure> check(const std::vector<std::uint16_t>& words)
+    {
+        try {
+            return run(DecodeImage(words, slots_.size()));
+        } catch (const ImageFault& fault) {
+            return GateFailure{0, block_.name, fault.cell, {}, fault.detail};
+        }
+    }
+
+private:
+    std::optional<GateFailure> run(const std::vector<Instruction<std::uint16_t>>& program)
+    {
+        ParsedEntries entries(project_.functions);
+        BlockFunctionsLookup lookup;
+        try {
+            lookup = CollectBlockFunctions(entries, project_.functions, block_);
+        } catch (const std::invalid_argument&) {
+            throw ImageFault{{}, u"связан с функцией, запись которой не читается"};
+        }
+        if (!lookup.block)
+            throw ImageFault{{}, u"функции " + lookup.missingName + u" нет в списке функций"};
+        const BlockFunctions& needed = *lookup.block;
+        for (const ParsedFunction& function : needed.functions.functions)
+            names_.usable(*FindFunctionEntry(project_.functions, function.name));
+
+        NameAlgebra byName(store_.diagrams, store_.variables, names_);
+        const auto expected = EvaluateFunctions(needed.functions, byName, store_.known);
+        std::map<std::uint16_t, std::pair<Node, Text>> outputs; // code → value, source
+        for (const BoundOutput& output : needed.outputs) {
+            const auto result = expected.results.find(output.source);
+            const auto value =
+                result != expected.results.end() ? std::optional(result->second) : byName.input(output.source);
+            if (!value)
+                throw ImageFault{{}, u"у источника «" + output.source + u"» нет значения"};
+            outputs.insert_or_assign(*OutputCellCode(output.cell), std::pair{*value, output.source});
+        }
+        std::map<std::uint16_t, std::pair<Node, Text>> registers; // code → value, what feeds it
+        for (const ParsedFunction& function : needed.functions.functions) {
+            if (function.kind != FunctionKind::breakerFailure)
+                continue;
+            if (names_.ownNumber(function.name) != function.breakerFailure.number)
+                throw ImageFault{{}, u"номер УРОВ функции " + function.name + u" не читается"};
+            const auto r = static_cast<std::uint16_t>(function.breakerFailure.number - 1);
+            registers.insert_or_assign(static_cast<std::uint16_t>(kTurCodeBase + r),
+                                       std::pair{expected.registers.at(BreakerFailureRegister(u"TUR", r + 1)),
+                                                 u"Т-вход функции " + function.name});
+            registers.insert_or_assign(static_cast<std::uint16_t>(kMurCodeBase + r),
+                                       std::pair{expected.registers.at(BreakerFailureRegister(u"MUR", r + 1)),
+                                                 u"М-вход функции " + function.name});
+        }
+
+        CodeAlgebra byCode(store_.diagrams, store_.variables);
+        const auto run = RunInstructions(program, byCode);
+        if (run.fault)
+            throw ImageFault{{}, FromUtf8(*run.fault)};
+        for (const auto& [code, value] : run.stores) {
+            if (code >= kOutputCodeBase) {
+                const auto want = outputs.find(code);
+                if (want == outputs.end())
+                    throw ImageFault{CellName(code, slots_), u"записывается, хотя выход не связан"};
+                if (auto failure = compare(code, value, want->second.first, u"«" + want->second.second + u"»"))
+                    return failure;
+            } else if (code >= kMurCodeBase) {
+                const auto want = registers.find(code);
+                if (want == registers.end())
+                    throw ImageFault{CellName(code, slots_), u"записывается, хотя ни одна функция УРОВ блока им не владеет"};
+                if (auto failure = compare(code, value, want->second.first, want->second.second))
+                    return failure;
+            } else {
+                const Text& function = slots_.at(code - kFunctionCodeBase);
+                const auto want = expected.results.find(function);
+                if (want == expected.results.end())
+                    throw ImageFault{CellName(code, slots_), u"записывается, хотя выходам блока функция не нужна"};
+                if (auto failure = compare(code, value, want->second, u"функцией " + function))
+                    return failure;
+            }
+        }
+        for (const auto* wanted : {&outputs, &registers})
+            for (const auto& [code, value] : *wanted) {
+                const auto stored = run.memory.find(code);
+                if (stored == run.memory.end())
+                    throw ImageFault{CellName(code, slots_), u"не записывается, а должен получать " + value.second};
+                if (auto failure = compare(code, stored->second, value.first, value.second))
+                    return failure;
+            }
+        return std::nullopt;
+    }
+
+    std::optional<GateFailure> compare(std::uint16_t code, Node actual, Node expected, const Text& what)
+    {
+        if (actual == expected)
+            return std::nullopt;
+        DecisionDiagrams& diagrams = store_.diagrams;
+        const auto path = diagrams.satisfying(diagrams.differ(actual, expected));
+        std::map<std::uint32_t, bool> values(path->begin(), path->end());
+        auto valueOf = [&](std::uint32_t variable) {
+            const auto found = values.find(variable);
+            return found != values.end() && found->second;
+        };
+        std::vector<Text> set;
+        for (const auto& [variable, value] : values)
+            if (value)
+                set.push_back(names_.inputName(store_.variables.codeOf(variable)));
+        std::sort(set.begin(), set.end(), [](const Text& a, const Text& b) { return ListTextLess(a, b); });
+        Text ones;
+        for (const Text& name : set)
+            ones += (ones.empty() ? u"" : u", ") + name + u"=1";
+        const Text combination = ones.empty() ? Text(u"всех входах 0") : ones + u", остальные входы 0";
+        const Text detail = u"даёт " + Decimal(diagrams.evaluate(actual, valueOf)) + u", а " + what + u" — " +
+                            Decimal(diagrams.evaluate(expected, valueOf));
+        return GateFailure{0, block_.name, CellName(code, slots_), combination, detail};
+    }
+
+    const Project& project_;
+    const std::vector<Text>& slots_;
+    const OperandNames& names_;
+    Store& store_;
+    const sUDZUnit& block_;
+};
+
+// Images with the same words and the same bindings get the same verdict.
+using VerdictKey = std::pair<std::vector<std::uint16_t>, std::array<Text, 4>>;
+
+VerdictKey KeyOf(const sUDZUnit& block, const std::vector<std::uint16_t>& words)
+{
+    return {words, {block.outputSources[0], block.outputSources[1], OutputStore(block, 0), OutputStore(block, 1)}};
+}
+
+} // namespace
+
+std::vector<GateFailure> CheckBlockImages(const Project& project, const std::vector<Text>& functionSlots,
+                                          const std::vector<SentImage>& images)
+{
+    std::vector<GateFailure> failures;
+    const OperandNames names(project);
+    const std::set<Text> distinctSlots(functionSlots.begin(), functionSlots.end());
+    auto store = std::make_unique<Store>(kSharedNodeLimit);
+    std::map<VerdictKey, std::optional<GateFailure>> verdicts;
+    for (const SentImage& image : images) {
+        const sUDZUnit& block = project.blocks.at(image.blockIndex);
+        std::optional<GateFailure> failure;
+        if (distinctSlots.size() != functionSlots.size()) {
+            failure = GateFailure{0, block.name, {}, {}, u"одна функция занимает в таблице функций два кода"};
+        } else if (const auto known = verdicts.find(KeyOf(block, image.words)); known != verdicts.end()) {
+            failure = known->second;
+        } else {
+            try {
+                failure = ImageCheck(project, functionSlots, names, *store, block).check(image.words);
+            } catch (const DecisionDiagrams::TooLarge&) {
+                store = std::make_unique<Store>(kAloneNodeLimit);
+                try {
+                    failure = ImageCheck(project, functionSlots, names, *store, block).check(image.words);
+                } catch (const DecisionDiagrams::TooLarge&) {
+                    failure = GateFailure{0, block.name, {}, {}, u"логика блока слишком велика, чтобы её доказать"};
+                }
+                store = std::make_unique<Store>(kSharedNodeLimit);
+            }
+            verdicts.emplace(KeyOf(block, image.words), failure);
+        }
+        if (failure) {
+            failure->blockIndex = image.blockIndex;
+            failure->blockName = block.name;
+            failures.push_back(std::move(*failure));
+        }
+    }
+    return failures;
+}
+
+std::vector<SentImage> ProjectImages(const Project& project)
+{
+    std::vector<SentImage> images;
+    for (std::size_t i = 0; i < project.blocks.size(); ++i) {
+        const sUDZUnit& block = project.blocks[i];
+        if (block.codeLength > 0)
+            images.push_back({i, std::vector<std::uint16_t>(block.codeWords.begin(),
+                                                            block.codeWords.begin() + block.codeLength)});
+    }
+    return images;
+}
+
+std::vector<GateFailure> VerifyBlockImages(const Project& project)
+{
+    return CheckBlockImages(project, project.functionSlots, ProjectImages(project));
+}
+
+Text GateFailureLine(const GateFailure& failure)
+{
+    Text line = u"Блок «" + failure.blockName + u"»: ";
+    if (!failure.cell.empty())
+        line += failure.cell + u" ";
+    line += failure.detail;
+    if (!failure.combination.empty())
+        line += u" при " + failure.combination;
+    return line;
+}
+
+Text GateFailureMessage(const std::vector<GateFailure>& failures)
+{
+    if (failures.empty())
+        return {};
+    Text text = u"Ошибка! Образы программ блоков не прошли проверку и в устройство записаны не будут:";
+    for (const GateFailure& failure : failures)
+        text += u"\n" + GateFailureLine(failure);
+    return text;
+}

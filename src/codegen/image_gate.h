@@ -1,0 +1,47 @@
+// The last check before the device: every block image, taken word for word
+// as it will be sent and decoded with its check words verified, runs on the
+// one-bit machine by operand code over every combination of the inputs its
+// bindings reach (as decision diagrams), and must
+//  - end with every bound output cell holding its source's value, and store
+//    nothing else into an output;
+//  - store into a function's cell only that function's value, into a
+//    breaker-failure register only its function's input, and end with every
+//    register of the breaker-failure functions it computes holding it;
+//  - read nothing it has not stored, and use only codes inside the device's
+//    operand ranges;
+// while no two different functions share a code or a register pair.
+#pragma once
+
+#include "model/project.h"
+
+#include <cstdint>
+#include <vector>
+
+struct SentImage {
+    std::size_t blockIndex = 0;
+    std::vector<std::uint16_t> words; // as sent: words past the image are zeros
+};
+
+struct GateFailure {
+    std::size_t blockIndex = 0;
+    Text blockName;
+    Text cell;        // «выход 1 (POP1)», «регистр TUR0», …; empty when the image as a whole is at fault
+    Text combination; // «ВОД 001=1, МТЗ 004=1, остальные входы 0»; empty when none is needed
+    Text detail;
+};
+
+// functionSlots: the function slot table of the generation that encoded the
+// images (function code 222 + s stands for functionSlots[s]).
+std::vector<GateFailure> CheckBlockImages(const Project& project, const std::vector<Text>& functionSlots,
+                                          const std::vector<SentImage>& images);
+
+// The images of the project's blocks (codeLength words each), in block-table order.
+std::vector<SentImage> ProjectImages(const Project& project);
+
+// Every block image of the project against the slot table it was encoded with.
+std::vector<GateFailure> VerifyBlockImages(const Project& project);
+
+// One line: «Блок «КРЛ-1»: выход 1 (POP1) — … при ВОД 001=1, остальные входы 0».
+Text GateFailureLine(const GateFailure& failure);
+// One message for them all; "" when there is none.
+Text GateFailureMessage(const std::vector<GateFailure>& failures);

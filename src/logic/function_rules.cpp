@@ -1,0 +1,159 @@
+#include "logic/function_rules.h"
+
+#include "logic/function_text.h"
+
+namespace {
+
+bool AllDigits(TextView text)
+{
+    return !text.empty() && text.find_first_not_of(u"0123456789") == TextView::npos;
+}
+
+std::vector<Text> SplitAtCommas(TextView text)
+{
+    std::vector<Text> parts(1);
+    for (char16_t c : text) {
+        if (c == u',')
+            parts.emplace_back();
+        else
+            parts.back().push_back(c);
+    }
+    return parts;
+}
+
+bool IsConstant(TextView argument)
+{
+    return argument == u"C000" || argument == u"C001";
+}
+
+bool NamesAnyFunction(TextView argument)
+{
+    return !argument.empty() && (argument[0] == u'A' || argument[0] == u'O' || argument[0] == u'U');
+}
+
+// The rules for one entry, with the verdicts on the entries before it known.
+class EntryRules {
+public:
+    EntryRules(const Project& project, const std::vector<bool>& usable, std::size_t index)
+        : project_(project), usable_(usable), index_(index)
+    {
+    }
+
+    std::optional<Text> problem(const Text& text) const
+    {
+        const Text name = FunctionNameOf(text);
+        if (name.size() < 2 || !Contains(u"AOU", name.substr(0, 1)) || !AllDigits(name.substr(1)) ||
+            !text.ends_with(u"}"))
+            return Text(u"запись функции не распознана (ожидается, например, A001{A(ВОД 001,ВОД 002)})");
+        for (std::size_t i = 0; i < index_; ++i)
+            if (FunctionNameOf(project_.functions[i].text) == name)
+                return u"имя " + name + u" уже занято функцией выше";
+        const Text definition = FunctionDefinitionOf(text);
+        return name[0] == u'U' ? breakerFailureProblem(text, definition) : combinationProblem(name, definition);
+    }
+
+private:
+    std::optional<Text> combinationProblem(const Text& name, const Text& definition) const
+    {
+        if (definition.size() < 3 || definition[0] != name[0] || definition[1] != u'(' || !definition.ends_with(u")"))
+            return u"определение функции " + name + u" не распознано";
+        for (const Text& argument : SplitAtCommas(TextView(definition).substr(2, definition.size() - 3)))
+            if (auto problem = argumentProblem(argument, false))
+                return problem;
+        return std::nullopt;
+    }
+
+    std::optional<Text> breakerFailureProblem(const Text& text, const Text& definition) const
+    {
+        const Text head = u"(T(";
+        const Text middle = u"),M(";
+        const Text tail = u"))УРОВ";
+        const std::size_t m = definition.find(middle);
+        const std::size_t t = definition.find(tail);
+        if (!definition.starts_with(head) || m == Text::npos || t == Text::npos || m > t)
+            return Text(u"определение функции УРОВ не распознано (ожидается (T(x),M(y))УРОВn)");
+        const auto number = BreakerFailureNumber(text);
+        if (!number || *number < 1 || *number > kMaxBreakerFailureNumber)
+            return Text(u"номер УРОВ должен быть от 1 до 10");
+        if (const auto holder = BreakerFailureNumberHolder(project_, *number, index_))
+            return u"номер УРОВ" + Decimal(*number) + u" уже занят функцией " +
+                   FunctionNameOf(project_.functions[*holder].text);
+        for (const Text& input : {definition.substr(head.size(), m - head.size()),
+                                  definition.substr(m + middle.size(), t - m - middle.size())})
+            if (auto problem = argumentProblem(input, true))
+                return problem;
+        return std::nullopt;
+    }
+
+    std::optional<Text> argumentProblem(const Text& argument, bool constantAllowed) const
+    {
+        if (argument.empty() || argument.find_first_of(u"(){},") != Text::npos)
+            return u"аргумент «" + argument + u"» не распознан";
+        if (IsConstant(argument))
+            return constantAllowed ? std::nullopt
+                                   : std::optional<Text>(u"константа " + argument + u" допустима только на входах УРОВ");
+        if (NamesAnyFunction(argument)) {
+            const auto entry = FindFunctionEntry(project_.functions, argument);
+            if (!entry || *entry >= index_)
+                return u"функция " + argument + u" не задана выше в списке функций";
+            if (!usable_[*entry])
+                return u"использует непригодную функцию " + argument;
+            return std::nullopt;
+        }
+        if (project_.sensors.indexOf(argument) || project_.discreteInputs.indexOf(argument))
+            return std::nullopt;
+        return u"сигнал " + argument + u" не найден среди ВОД и дискретных входов";
+    }
+
+    const Project& project_;
+    const std::vector<bool>& usable_;
+    std::size_t index_;
+};
+
+} // namespace
+
+std::optional<long> BreakerFailureNumber(const Text& text)
+{
+    if (!FunctionNameOf(text).starts_with(u"U"))
+        return std::nullopt;
+    const Text definition = FunctionDefinitionOf(text);
+    const std::size_t at = definition.rfind(u"УРОВ");
+    if (at == Text::npos)
+        return std::nullopt;
+    const TextView digits = TextView(definition).substr(at + 4);
+    if (!AllDigits(digits) || digits.size() > 3)
+        return std::nullopt;
+    return std::stol(ToUtf8(digits));
+}
+
+std::optional<std::size_t> BreakerFailureNumberHolder(const Project& project, long number, std::size_t before)
+{
+    for (std::size_t i = 0; i < before && i < project.functions.size(); ++i)
+        if (BreakerFailureNumber(project.functions[i].text) == number)
+            return i;
+    return std::nullopt;
+}
+
+std::optional<Text> FunctionProblem(const Project& project, const std::vector<bool>& usableBefore, std::size_t index)
+{
+    return EntryRules(project, usableBefore, index).problem(project.functions.at(index).text);
+}
+
+Text ReportedFunctionName(const Text& text)
+{
+    const Text name = FunctionNameOf(text);
+    return name.empty() ? text : name;
+}
+
+std::vector<UnusableFunction> FindUnusableFunctions(const Project& project)
+{
+    std::vector<UnusableFunction> unusable;
+    std::vector<bool> usable;
+    for (std::size_t i = 0; i < project.functions.size(); ++i) {
+        auto problem = FunctionProblem(project, usable, i);
+        usable.push_back(!problem);
+        if (problem)
+            unusable.push_back({i, ReportedFunctionName(project.functions[i].text), std::move(*problem)});
+    }
+    return unusable;
+}
