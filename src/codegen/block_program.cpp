@@ -138,8 +138,8 @@ BlockFunctionsLookup CollectBlockFunctions(ParsedEntries& entries, const std::ve
         ClosureLookup lookup = CollectFunctionClosure(entries, functions, source);
         if (!lookup.closure)
             return {std::nullopt, lookup.missingName};
-        for (ParsedFunction& function : lookup.closure->functions)
-            if (collected.insert(function.name).second)
+        for (auto& function : lookup.closure->functions)
+            if (collected.insert(function->name).second)
                 needed.functions.functions.push_back(std::move(function));
     }
     return {std::move(needed), {}};

@@ -3,6 +3,8 @@
 #include "codegen/block_program.h"
 #include "codegen/function_slot_table.h"
 #include "codegen/generated_block_cache.h"
+#include "codegen/image_gate.h"
+#include "codegen/instruction.h"
 #include "codegen/program_image.h"
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
@@ -23,12 +25,15 @@ namespace {
 // What one run shares: the slot table, the parsed function texts, the
 // diagrams of the functions checked so far and the blocks generated so far.
 struct Run {
-    explicit Run(const Project& project) : signals(project), entries(project.functions) {}
+    Run(const Project& project, ImageGate& imageGate)
+        : signals(project), entries(project.functions), gate(imageGate)
+    {
+    }
     std::set<Text> unusable; // the names of the functions the rules refuse
     FunctionSlotTable slots;
     SignalCodes signals;
     ParsedEntries entries;
-    FunctionProgramChecker checker;
+    ImageGate& gate;
     GeneratedBlockCache generated;
 };
 
@@ -85,23 +90,28 @@ void SetImage(sUDZUnit& block, const std::vector<std::uint16_t>& words, bool com
     block.codeLength = complete ? static_cast<std::uint16_t>(words.size()) : 0;
 }
 
-// The program to write: the described one when it is right and fits, else
-// the plain one. None when neither fits into the line limit.
-std::optional<ProgramText> ChooseProgram(ProgramText described, ProgramVerdict verdict, const BlockFunctions& needed,
-                                         FunctionProgramChecker& checker, const sUDZUnit& block)
+// A program encoded with the run's slot table and judged by the check
+// before the device.
+struct Judged {
+    ProgramImage image;
+    std::optional<GateFailure> failure; // none for a right image
+};
+
+Judged EncodeAndJudge(Project& project, std::size_t blockIndex, const ProgramText& program, Run& run,
+                      UserDialogs& dialogs)
 {
-    if (verdict == ProgramVerdict::right && described.size() <= kMaxProgramLines)
-        return described;
-    ProgramText plain = BuildPlainBlockProgram(needed);
-    if (checker.checkBlock(needed.functions, needed.outputs, plain) == ProgramVerdict::wrong)
-        throw std::logic_error("plain program of block " + ToUtf8(block.name) + " fails its check");
-    if (plain.size() <= kMaxProgramLines)
-        return plain;
-    return std::nullopt;
+    Judged judged{EncodeProgram(project, program, run.slots, dialogs, &run.signals), std::nullopt};
+    if (judged.image.complete)
+        judged.failure = run.gate.check({blockIndex, judged.image.words}, run.slots.names());
+    return judged;
 }
 
-BlockOutcome GenerateBlock(Project& project, sUDZUnit& block, Run& run, UserDialogs& dialogs)
+// Writes the described program when its image is right and it fits the line
+// limit; otherwise the plain program, which is right by construction and
+// proven all the same.
+BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, UserDialogs& dialogs)
 {
+    sUDZUnit& block = project.blocks[blockIndex];
     if (const GeneratedBlock* generated = run.generated.find(block)) {
         block.programList = generated->program;
         SetImage(block, generated->words, true);
@@ -118,24 +128,37 @@ BlockOutcome GenerateBlock(Project& project, sUDZUnit& block, Run& run, UserDial
         dialogs.message(MissingFunctionProgramMessage(block.name, needed.missingName));
         return BlockOutcome::skipped;
     }
-    ProgramText described = BuildDescribedBlockProgram(project, block);
-    if (!FinishBlockProgram(described)) {
-        block.programList = described;
+    ProgramText program = BuildDescribedBlockProgram(project, block);
+    if (!FinishBlockProgram(program)) {
+        block.programList = program;
         dialogs.message(kSegmentFailureMessage);
         return BlockOutcome::stop;
     }
-    const ProgramVerdict verdict = run.checker.checkBlock(needed.block->functions, needed.block->outputs, described);
-    const auto program = ChooseProgram(described, verdict, *needed.block, run.checker, block);
-    if (!program) {
-        block.programList = described;
-        dialogs.message(kLineLimitMessage);
-        return BlockOutcome::stop;
+    // The described rules can leave a line that is no instruction («SA O000»).
+    const bool encodable = std::all_of(program.begin(), program.end(),
+                                       [](const Text& line) { return ParseInstructionLine(line).has_value(); });
+    std::optional<Judged> judged;
+    if (encodable && program.size() <= kMaxProgramLines)
+        judged = EncodeAndJudge(project, blockIndex, program, run, dialogs);
+    if (!judged || judged->failure) {
+        ProgramText plain = BuildPlainBlockProgram(*needed.block);
+        if (plain.size() > kMaxProgramLines) {
+            block.programList = program;
+            dialogs.message(kLineLimitMessage);
+            return BlockOutcome::stop;
+        }
+        program = std::move(plain);
+        judged = EncodeAndJudge(project, blockIndex, program, run, dialogs);
     }
-    block.programList = *program;
-    ProgramImage image = EncodeProgram(project, *program, run.slots, dialogs, &run.signals);
-    SetImage(block, image.words, image.complete);
-    if (image.complete) // an incomplete one was reported, and is to be reported again
-        run.generated.remember(block, {*program, std::move(image.words)});
+    if (judged->failure) {
+        block.programList = std::move(program);
+        dialogs.message(GateFailureMessage({*judged->failure}));
+        return BlockOutcome::skipped;
+    }
+    SetImage(block, judged->image.words, judged->image.complete);
+    if (judged->image.complete) // an incomplete one was reported, and is to be reported again
+        run.generated.remember(block, {program, std::move(judged->image.words)});
+    block.programList = std::move(program);
     return BlockOutcome::generated;
 }
 
@@ -143,8 +166,14 @@ BlockOutcome GenerateBlock(Project& project, sUDZUnit& block, Run& run, UserDial
 
 bool GenerateBlockPrograms(Project& project, UserDialogs& dialogs)
 {
-    Run run(project);
-    const std::vector<UnusableFunction> unusable = FindUnusableFunctions(project);
+    ImageGate gate(project);
+    return GenerateBlockPrograms(project, dialogs, gate);
+}
+
+bool GenerateBlockPrograms(Project& project, UserDialogs& dialogs, ImageGate& gate)
+{
+    Run run(project, gate);
+    const std::vector<UnusableFunction>& unusable = gate.unusableFunctions();
     for (const UnusableFunction& function : unusable)
         // A later entry of a name an earlier one has is never looked up.
         if (FindFunctionEntry(project.functions, function.name) == function.index)
@@ -157,7 +186,7 @@ bool GenerateBlockPrograms(Project& project, UserDialogs& dialogs)
         ClearBlock(block);
         if (block.outputSources[0].empty() && block.outputSources[1].empty())
             continue;
-        const BlockOutcome outcome = GenerateBlock(project, block, run, dialogs);
+        const BlockOutcome outcome = GenerateBlock(project, b, run, dialogs);
         if (outcome == BlockOutcome::stop) {
             for (std::size_t later = b + 1; later < project.blocks.size(); ++later)
                 ClearBlock(project.blocks[later]);

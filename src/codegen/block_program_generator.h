@@ -2,6 +2,7 @@
 // output, encoded into the block's program image and listed.
 #pragma once
 
+#include "codegen/image_gate.h"
 #include "model/project.h"
 #include "model/user_dialogs.h"
 
@@ -11,9 +12,12 @@ extern const Text kLineLimitMessage;
 // The message for a block whose bound function has no program to build from.
 Text MissingFunctionProgramMessage(const Text& blockName, const Text& functionName);
 
-// Builds each block's program as described, checks it and, where it would
-// compute a wrong value, builds the plain block program instead. Returns
-// false when the run stopped (a program over 405 lines, a segment the
-// duplicate removal cannot find); the blocks before stay generated and
-// every later block is left without image and program.
+// Builds each block's program as described and, where its image would not
+// pass the check before the device or the program does not fit 405 lines,
+// the plain block program instead; a block whose image still does not pass
+// gets none. Returns false when the run stopped (no program fits 405 lines,
+// a segment the duplicate removal cannot find); the blocks before stay
+// generated and every later block is left without image and program.
 bool GenerateBlockPrograms(Project& project, UserDialogs& dialogs);
+// The same, judging the images with a gate the caller keeps on using.
+bool GenerateBlockPrograms(Project& project, UserDialogs& dialogs, ImageGate& gate);

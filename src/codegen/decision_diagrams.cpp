@@ -136,10 +136,11 @@ std::optional<std::vector<std::pair<std::uint32_t, bool>>> DecisionDiagrams::sat
         return std::nullopt;
     std::vector<std::pair<std::uint32_t, bool>> path;
     // A reduced diagram has no inner node equal to false, so one branch of
-    // every inner node leads to true.
+    // every inner node leads to true; the low one is taken where it can be,
+    // so that the assignment sets few variables.
     while (f != kTrue) {
         const Entry& e = nodes_[f];
-        const bool high = e.high != kFalse;
+        const bool high = e.low == kFalse;
         path.emplace_back(e.variable, high);
         f = high ? e.high : e.low;
     }

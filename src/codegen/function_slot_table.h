@@ -6,6 +6,7 @@
 #include "text/text.h"
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 constexpr std::size_t kMaxFunctionSlots = 100;
@@ -19,4 +20,6 @@ public:
 
 private:
     std::vector<Text> names_;
+    std::unordered_map<Text, std::size_t> slots_; // names_ by name
+
 };

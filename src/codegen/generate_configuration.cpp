@@ -61,8 +61,11 @@ bool GenerateConfiguration(Project& project, UserDialogs& userDialogs)
             dialogs.message(u"Ошибка! Превышен объем файла структуры!");
     }
 
-    GenerateBlockPrograms(project, dialogs);
-    const std::vector<GateFailure> refused = VerifyBlockImages(project);
+    // The gate that chose each block's program judges every image once more,
+    // word for word as it will be sent.
+    ImageGate gate(project);
+    GenerateBlockPrograms(project, dialogs, gate);
+    const std::vector<GateFailure> refused = gate.checkAll(ProjectImages(project), project.functionSlots);
     DropRefusedImages(project, refused);
     if (!refused.empty())
         dialogs.message(GateFailureMessage(refused));

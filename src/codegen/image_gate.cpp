@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -126,11 +127,14 @@ private:
 // the rules refuse.
 class OperandNames {
 public:
-    explicit OperandNames(const Project& project) : project_(project), signals_(project)
+    explicit OperandNames(const Project& project)
+        : project_(project), signals_(project), unusableFunctions_(FindUnusableFunctions(project))
     {
-        for (const UnusableFunction& function : FindUnusableFunctions(project))
+        for (const UnusableFunction& function : unusableFunctions_)
             unusable_.insert(function.index);
     }
+
+    const std::vector<UnusableFunction>& unusableFunctions() const { return unusableFunctions_; }
 
     std::uint16_t signalCode(const Text& name) const
     {
@@ -189,6 +193,7 @@ public:
 private:
     const Project& project_;
     SignalCodes signals_;
+    std::vector<UnusableFunction> unusableFunctions_;
     std::set<std::size_t> unusable_;
 };
 
@@ -246,9 +251,9 @@ struct Store {
 
 class ImageCheck {
 public:
-    ImageCheck(const Project& project, const std::vector<Text>& slots, const OperandNames& names, Store& store,
-               const sUDZUnit& block)
-        : project_(project), slots_(slots), names_(names), store_(store), block_(block)
+    ImageCheck(const Project& project, const std::vector<Text>& slots, const OperandNames& names,
+               ParsedEntries& entries, Store& store, const sUDZUnit& block)
+        : project_(project), slots_(slots), names_(names), entries_(entries), store_(store), block_(block)
     {
     }
 
@@ -265,18 +270,17 @@ public:
 private:
     std::optional<GateFailure> run(const std::vector<Instruction<std::uint16_t>>& program)
     {
-        ParsedEntries entries(project_.functions);
         BlockFunctionsLookup lookup;
         try {
-            lookup = CollectBlockFunctions(entries, project_.functions, block_);
+            lookup = CollectBlockFunctions(entries_, project_.functions, block_);
         } catch (const std::invalid_argument&) {
             throw ImageFault{{}, u"связан с функцией, запись которой не читается"};
         }
         if (!lookup.block)
             throw ImageFault{{}, u"функции " + lookup.missingName + u" нет в списке функций"};
         const BlockFunctions& needed = *lookup.block;
-        for (const ParsedFunction& function : needed.functions.functions)
-            names_.usable(*FindFunctionEntry(project_.functions, function.name));
+        for (const auto& function : needed.functions.functions)
+            names_.usable(*FindFunctionEntry(project_.functions, function->name));
 
         NameAlgebra byName(store_.diagrams, store_.variables, names_);
         const auto expected = EvaluateFunctions(needed.functions, byName, store_.known);
@@ -287,10 +291,11 @@ private:
                 result != expected.results.end() ? std::optional(result->second) : byName.input(output.source);
             if (!value)
                 throw ImageFault{{}, u"у источника «" + output.source + u"» нет значения"};
-            outputs.insert_or_assign(*OutputCellCode(output.cell), std::pair{*value, output.source});
+            outputs.insert_or_assign(*OutputCellCode(output.cell), std::pair{*value, u"«" + output.source + u"»"});
         }
         std::map<std::uint16_t, std::pair<Node, Text>> registers; // code → value, what feeds it
-        for (const ParsedFunction& function : needed.functions.functions) {
+        for (const auto& parsed : needed.functions.functions) {
+            const ParsedFunction& function = *parsed;
             if (function.kind != FunctionKind::breakerFailure)
                 continue;
             if (names_.ownNumber(function.name) != function.breakerFailure.number)
@@ -313,7 +318,7 @@ private:
                 const auto want = outputs.find(code);
                 if (want == outputs.end())
                     throw ImageFault{CellName(code, slots_), u"записывается, хотя выход не связан"};
-                if (auto failure = compare(code, value, want->second.first, u"«" + want->second.second + u"»"))
+                if (auto failure = compare(code, value, want->second.first, want->second.second))
                     return failure;
             } else if (code >= kMurCodeBase) {
                 const auto want = registers.find(code);
@@ -369,12 +374,28 @@ private:
     const Project& project_;
     const std::vector<Text>& slots_;
     const OperandNames& names_;
+    ParsedEntries& entries_;
     Store& store_;
     const sUDZUnit& block_;
 };
 
 // Images with the same words and the same bindings get the same verdict.
-using VerdictKey = std::pair<std::vector<std::uint16_t>, std::array<Text, 4>>;
+struct VerdictKey {
+    std::vector<std::uint16_t> words;
+    std::array<Text, 4> bindings; // both sources, both output stores
+    bool operator==(const VerdictKey&) const = default;
+};
+
+struct VerdictKeyHash {
+    std::size_t operator()(const VerdictKey& key) const
+    {
+        std::size_t h = std::hash<std::string_view>{}(std::string_view(
+            reinterpret_cast<const char*>(key.words.data()), key.words.size() * sizeof(std::uint16_t)));
+        for (const Text& binding : key.bindings)
+            h = h * 0x9E3779B97F4A7C15ULL ^ std::hash<Text>{}(binding);
+        return h;
+    }
+};
 
 VerdictKey KeyOf(const sUDZUnit& block, const std::vector<std::uint16_t>& words)
 {
@@ -383,42 +404,75 @@ VerdictKey KeyOf(const sUDZUnit& block, const std::vector<std::uint16_t>& words)
 
 } // namespace
 
+struct ImageGate::State {
+    explicit State(const Project& checked)
+        : project(checked), names(checked), entries(checked.functions), store(std::make_unique<Store>(kSharedNodeLimit))
+    {
+    }
+    const Project& project;
+    const OperandNames names;
+    ParsedEntries entries;
+    std::unique_ptr<Store> store;
+    std::unordered_map<VerdictKey, std::optional<GateFailure>, VerdictKeyHash> verdicts;
+};
+
+ImageGate::ImageGate(const Project& project) : state_(std::make_unique<State>(project)) {}
+
+ImageGate::~ImageGate() = default;
+
+const std::vector<UnusableFunction>& ImageGate::unusableFunctions() const
+{
+    return state_->names.unusableFunctions();
+}
+
+std::optional<GateFailure> ImageGate::check(const SentImage& image, const std::vector<Text>& functionSlots)
+{
+    State& state = *state_;
+    const sUDZUnit& block = state.project.blocks.at(image.blockIndex);
+    std::optional<GateFailure> failure;
+    if (std::set<Text>(functionSlots.begin(), functionSlots.end()).size() != functionSlots.size()) {
+        failure = GateFailure{0, {}, {}, {}, u"одна функция занимает в таблице функций два кода"};
+    } else if (const auto known = state.verdicts.find(KeyOf(block, image.words)); known != state.verdicts.end()) {
+        failure = known->second;
+    } else {
+        auto judge = [&] {
+            return ImageCheck(state.project, functionSlots, state.names, state.entries, *state.store, block)
+                .check(image.words);
+        };
+        try {
+            failure = judge();
+        } catch (const DecisionDiagrams::TooLarge&) {
+            state.store = std::make_unique<Store>(kAloneNodeLimit);
+            try {
+                failure = judge();
+            } catch (const DecisionDiagrams::TooLarge&) {
+                failure = GateFailure{0, {}, {}, {}, u"логика блока слишком велика, чтобы её доказать"};
+            }
+            state.store = std::make_unique<Store>(kSharedNodeLimit);
+        }
+        state.verdicts.emplace(KeyOf(block, image.words), failure);
+    }
+    if (failure) {
+        failure->blockIndex = image.blockIndex;
+        failure->blockName = block.name;
+    }
+    return failure;
+}
+
+std::vector<GateFailure> ImageGate::checkAll(const std::vector<SentImage>& images,
+                                             const std::vector<Text>& functionSlots)
+{
+    std::vector<GateFailure> failures;
+    for (const SentImage& image : images)
+        if (auto failure = check(image, functionSlots))
+            failures.push_back(std::move(*failure));
+    return failures;
+}
+
 std::vector<GateFailure> CheckBlockImages(const Project& project, const std::vector<Text>& functionSlots,
                                           const std::vector<SentImage>& images)
 {
-    std::vector<GateFailure> failures;
-    const OperandNames names(project);
-    const std::set<Text> distinctSlots(functionSlots.begin(), functionSlots.end());
-    auto store = std::make_unique<Store>(kSharedNodeLimit);
-    std::map<VerdictKey, std::optional<GateFailure>> verdicts;
-    for (const SentImage& image : images) {
-        const sUDZUnit& block = project.blocks.at(image.blockIndex);
-        std::optional<GateFailure> failure;
-        if (distinctSlots.size() != functionSlots.size()) {
-            failure = GateFailure{0, block.name, {}, {}, u"одна функция занимает в таблице функций два кода"};
-        } else if (const auto known = verdicts.find(KeyOf(block, image.words)); known != verdicts.end()) {
-            failure = known->second;
-        } else {
-            try {
-                failure = ImageCheck(project, functionSlots, names, *store, block).check(image.words);
-            } catch (const DecisionDiagrams::TooLarge&) {
-                store = std::make_unique<Store>(kAloneNodeLimit);
-                try {
-                    failure = ImageCheck(project, functionSlots, names, *store, block).check(image.words);
-                } catch (const DecisionDiagrams::TooLarge&) {
-                    failure = GateFailure{0, block.name, {}, {}, u"логика блока слишком велика, чтобы её доказать"};
-                }
-                store = std::make_unique<Store>(kSharedNodeLimit);
-            }
-            verdicts.emplace(KeyOf(block, image.words), failure);
-        }
-        if (failure) {
-            failure->blockIndex = image.blockIndex;
-            failure->blockName = block.name;
-            failures.push_back(std::move(*failure));
-        }
-    }
-    return failures;
+    return ImageGate(project).checkAll(images, functionSlots);
 }
 
 std::vector<SentImage> ProjectImages(const Project& project)

@@ -12,9 +12,12 @@
 // while no two different functions share a code or a register pair.
 #pragma once
 
+#include "logic/function_rules.h"
 #include "model/project.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 struct SentImage {
@@ -30,8 +33,30 @@ struct GateFailure {
     Text detail;
 };
 
-// functionSlots: the function slot table of the generation that encoded the
-// images (function code 222 + s stands for functionSlots[s]).
+// The check, one image after another, sharing what it learns on the way:
+// the diagrams, the parsed functions, the verdict on every image it has
+// judged. The project must not change while it is in use; the slot table
+// may grow between two checks but never change what it holds.
+class ImageGate {
+public:
+    explicit ImageGate(const Project& project);
+    ~ImageGate();
+    ImageGate(const ImageGate&) = delete;
+    ImageGate& operator=(const ImageGate&) = delete;
+
+    // functionSlots: the function slot table of the generation that encoded
+    // the image (function code 222 + s stands for functionSlots[s]).
+    std::optional<GateFailure> check(const SentImage& image, const std::vector<Text>& functionSlots);
+    std::vector<GateFailure> checkAll(const std::vector<SentImage>& images, const std::vector<Text>& functionSlots);
+
+    // The functions the rules refuse, as the gate found them.
+    const std::vector<UnusableFunction>& unusableFunctions() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 std::vector<GateFailure> CheckBlockImages(const Project& project, const std::vector<Text>& functionSlots,
                                           const std::vector<SentImage>& images);
 

@@ -82,6 +82,8 @@ bool IsInputCode(std::uint16_t code)
 
 std::optional<std::uint16_t> OutputCellCode(TextView name)
 {
+    if (name.size() != 4)
+        return std::nullopt;
     for (std::uint16_t i = 0; i < 4; ++i)
         if (name == kOutputCells[i])
             return static_cast<std::uint16_t>(kOutputCodeBase + i);

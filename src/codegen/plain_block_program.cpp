@@ -26,8 +26,8 @@ class PlainBlockProgram {
 public:
     explicit PlainBlockProgram(const BlockFunctions& needed) : needed_(needed)
     {
-        for (const ParsedFunction& function : needed.functions.functions)
-            byName_.emplace(function.name, &function);
+        for (const auto& function : needed.functions.functions)
+            byName_.emplace(function->name, function.get());
         countUses();
         for (const BoundOutput& output : needed.outputs)
             if (byName_.contains(output.source))
@@ -53,7 +53,8 @@ public:
 private:
     void countUses()
     {
-        for (const ParsedFunction& function : needed_.functions.functions) {
+        for (const auto& parsed : needed_.functions.functions) {
+            const ParsedFunction& function = *parsed;
             const std::vector<Text> arguments =
                 IsAndOr(function) ? DistinctArguments(function.arguments)
                                   : std::vector<Text>{function.breakerFailure.tInput, function.breakerFailure.mInput};

@@ -38,7 +38,9 @@ std::vector<Text> AddLogicFunctions(Project& project, const Lines& rewritten)
     return report;
 }
 
-// Bindings whose source is neither a function with a program nor a signal.
+// Bindings whose source names nothing: neither a function of the list nor
+// a signal. (A binding to an unusable function is kept without a word: the
+// function's own line says why it has no program.)
 std::vector<Text> UnresolvedBindings(const Project& project)
 {
     std::vector<Text> report;
@@ -47,14 +49,12 @@ std::vector<Text> UnresolvedBindings(const Project& project)
             const Text& source = block.outputSources[k];
             if (source.empty())
                 continue;
-            bool known = project.sensors.indexOf(source) || project.discreteInputs.indexOf(source);
-            if (Contains(u"AOU", source.substr(0, 1))) {
-                const std::vector<Text>* program = FindFunctionProgram(project, source);
-                known = program != nullptr && !program->empty();
-            }
+            const bool known = Contains(u"AOU", source.substr(0, 1))
+                                   ? FindFunctionEntry(project.functions, source).has_value()
+                                   : project.sensors.indexOf(source) || project.discreteInputs.indexOf(source);
             if (!known)
                 report.push_back(u"выход «" + Trim(block.outputs[k].text) + u"» блока «" + block.name +
-                                 u"» связан с «" + source + u"», для которого нет программы — связь сохранена");
+                                 u"» связан с «" + source + u"», которого нет среди функций и сигналов — связь сохранена");
         }
     }
     return report;

@@ -41,10 +41,10 @@ public:
         const auto index = find(name, scopeEnd);
         if (!index)
             return false;
-        ParsedFunction parsed = entries_.at(*index);
+        const std::shared_ptr<const ParsedFunction>& parsed = entries_.at(*index);
         std::vector<Text> computed;
-        if (parsed.kind == FunctionKind::breakerFailure) {
-            for (const Text& input : {parsed.breakerFailure.tInput, parsed.breakerFailure.mInput}) {
+        if (parsed->kind == FunctionKind::breakerFailure) {
+            for (const Text& input : {parsed->breakerFailure.tInput, parsed->breakerFailure.mInput}) {
                 if (!NamesFunction(input))
                     continue;
                 if (input[0] == u'U') {
@@ -55,7 +55,7 @@ public:
                 }
             }
         } else {
-            for (const Text& argument : parsed.arguments)
+            for (const Text& argument : parsed->arguments)
                 if (NamesFunction(argument))
                     computed.push_back(argument);
         }
@@ -63,7 +63,7 @@ public:
             if (!collect(nested, *index))
                 return false;
         collected_.insert(name);
-        closure_.functions.push_back(std::move(parsed));
+        closure_.functions.push_back(parsed);
         return true;
     }
 
@@ -94,16 +94,16 @@ bool IsConstantArgument(TextView argument)
     return argument == u"C000" || argument == u"C001";
 }
 
-const ParsedFunction& ParsedEntries::at(std::size_t index)
+const std::shared_ptr<const ParsedFunction>& ParsedEntries::at(std::size_t index)
 {
     if (parsed_.size() < functions_.size())
         parsed_.resize(functions_.size());
     auto& parsed = parsed_.at(index);
     if (!parsed) {
         const Text& text = functions_[index].text;
-        parsed = ParseFunction(FunctionNameOf(text), FunctionDefinitionOf(text));
+        parsed = std::make_shared<const ParsedFunction>(ParseFunction(FunctionNameOf(text), FunctionDefinitionOf(text)));
     }
-    return *parsed;
+    return parsed;
 }
 
 ClosureLookup CollectFunctionClosure(const std::vector<FunctionEntry>& functions, const Text& name)

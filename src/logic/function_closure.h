@@ -10,6 +10,7 @@
 #include "logic/argument_text.h"
 #include "model/project.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,9 +25,9 @@ struct ParsedFunction {
 
 struct FunctionClosure {
     // Every function needed, each after the functions it uses; the function
-    // itself last.
-    std::vector<ParsedFunction> functions;
-    const ParsedFunction& function() const { return functions.back(); }
+    // itself last. Shared with the parsed entries, not copied.
+    std::vector<std::shared_ptr<const ParsedFunction>> functions;
+    const ParsedFunction& function() const { return *functions.back(); }
 };
 
 struct ClosureLookup {
@@ -39,11 +40,11 @@ struct ClosureLookup {
 class ParsedEntries {
 public:
     explicit ParsedEntries(const std::vector<FunctionEntry>& functions) : functions_(functions) {}
-    const ParsedFunction& at(std::size_t index);
+    const std::shared_ptr<const ParsedFunction>& at(std::size_t index);
 
 private:
     const std::vector<FunctionEntry>& functions_;
-    std::vector<std::optional<ParsedFunction>> parsed_;
+    std::vector<std::shared_ptr<const ParsedFunction>> parsed_;
 };
 
 // Throws std::invalid_argument for a name of no known kind and for a

@@ -10,8 +10,9 @@ std::vector<UnusableFunction> RebuildFunctionPrograms(Project& project)
     std::vector<UnusableFunction> unusable;
     std::vector<bool> usable;
     FunctionProgramBuilder builder(project);
+    const FunctionListIndex list(project);
     for (std::size_t i = 0; i < project.functions.size(); ++i) {
-        std::optional<Text> problem = FunctionProblem(project, usable, i);
+        std::optional<Text> problem = FunctionProblem(project, list, usable, i);
         if (!problem) {
             // The rules admit only what the builder can build; should it
             // still fail, the function is as unusable as a refused one.

@@ -9,16 +9,16 @@ bool AllDigits(TextView text)
     return !text.empty() && text.find_first_not_of(u"0123456789") == TextView::npos;
 }
 
-std::vector<Text> SplitAtCommas(TextView text)
+std::vector<TextView> SplitAtCommas(TextView text)
 {
-    std::vector<Text> parts(1);
-    for (char16_t c : text) {
-        if (c == u',')
-            parts.emplace_back();
-        else
-            parts.back().push_back(c);
+    std::vector<TextView> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = text.find(u',', start);
+        parts.push_back(text.substr(start, comma == TextView::npos ? TextView::npos : comma - start));
+        if (comma == TextView::npos)
+            return parts;
+        start = comma + 1;
     }
-    return parts;
 }
 
 bool IsConstant(TextView argument)
@@ -34,8 +34,9 @@ bool NamesAnyFunction(TextView argument)
 // The rules for one entry, with the verdicts on the entries before it known.
 class EntryRules {
 public:
-    EntryRules(const Project& project, const std::vector<bool>& usable, std::size_t index)
-        : project_(project), usable_(usable), index_(index)
+    EntryRules(const Project& project, const FunctionListIndex& list, const std::vector<bool>& usable,
+               std::size_t index)
+        : project_(project), list_(list), usable_(usable), index_(index)
     {
     }
 
@@ -45,9 +46,8 @@ public:
         if (name.size() < 2 || !Contains(u"AOU", name.substr(0, 1)) || !AllDigits(name.substr(1)) ||
             !text.ends_with(u"}"))
             return Text(u"запись функции не распознана (ожидается, например, A001{A(ВОД 001,ВОД 002)})");
-        for (std::size_t i = 0; i < index_; ++i)
-            if (FunctionNameOf(project_.functions[i].text) == name)
-                return u"имя " + name + u" уже занято функцией выше";
+        if (list_.firstNamed(name) < index_)
+            return u"имя " + name + u" уже занято функцией выше";
         const Text definition = FunctionDefinitionOf(text);
         return name[0] == u'U' ? breakerFailureProblem(text, definition) : combinationProblem(name, definition);
     }
@@ -57,7 +57,7 @@ private:
     {
         if (definition.size() < 3 || definition[0] != name[0] || definition[1] != u'(' || !definition.ends_with(u")"))
             return u"определение функции " + name + u" не распознано";
-        for (const Text& argument : SplitAtCommas(TextView(definition).substr(2, definition.size() - 3)))
+        for (const TextView argument : SplitAtCommas(TextView(definition).substr(2, definition.size() - 3)))
             if (auto problem = argumentProblem(argument, false))
                 return problem;
         return std::nullopt;
@@ -75,9 +75,9 @@ private:
         const auto number = BreakerFailureNumber(text);
         if (!number || *number < 1 || *number > kMaxBreakerFailureNumber)
             return Text(u"номер УРОВ должен быть от 1 до 10");
-        if (const auto holder = BreakerFailureNumberHolder(project_, *number, index_))
+        if (const std::size_t holder = list_.firstNumbered(*number); holder < index_)
             return u"номер УРОВ" + Decimal(*number) + u" уже занят функцией " +
-                   FunctionNameOf(project_.functions[*holder].text);
+                   FunctionNameOf(project_.functions[holder].text);
         for (const Text& input : {definition.substr(head.size(), m - head.size()),
                                   definition.substr(m + middle.size(), t - m - middle.size())})
             if (auto problem = argumentProblem(input, true))
@@ -85,27 +85,29 @@ private:
         return std::nullopt;
     }
 
-    std::optional<Text> argumentProblem(const Text& argument, bool constantAllowed) const
+    std::optional<Text> argumentProblem(TextView argument, bool constantAllowed) const
     {
-        if (argument.empty() || argument.find_first_of(u"(){},") != Text::npos)
-            return u"аргумент «" + argument + u"» не распознан";
+        if (argument.empty() || argument.find_first_of(u"(){},") != TextView::npos)
+            return u"аргумент «" + Text(argument) + u"» не распознан";
         if (IsConstant(argument))
             return constantAllowed ? std::nullopt
-                                   : std::optional<Text>(u"константа " + argument + u" допустима только на входах УРОВ");
+                                   : std::optional<Text>(u"константа " + Text(argument) +
+                                                         u" допустима только на входах УРОВ");
         if (NamesAnyFunction(argument)) {
-            const auto entry = FindFunctionEntry(project_.functions, argument);
-            if (!entry || *entry >= index_)
-                return u"функция " + argument + u" не задана выше в списке функций";
-            if (!usable_[*entry])
-                return u"использует непригодную функцию " + argument;
+            const std::size_t entry = list_.firstNamed(argument);
+            if (entry >= index_)
+                return u"функция " + Text(argument) + u" не задана выше в списке функций";
+            if (!usable_[entry])
+                return u"использует непригодную функцию " + Text(argument);
             return std::nullopt;
         }
-        if (project_.sensors.indexOf(argument) || project_.discreteInputs.indexOf(argument))
+        if (list_.isSignal(argument))
             return std::nullopt;
-        return u"сигнал " + argument + u" не найден среди ВОД и дискретных входов";
+        return u"сигнал " + Text(argument) + u" не найден среди ВОД и дискретных входов";
     }
 
     const Project& project_;
+    const FunctionListIndex& list_;
     const std::vector<bool>& usable_;
     std::size_t index_;
 };
@@ -134,9 +136,39 @@ std::optional<std::size_t> BreakerFailureNumberHolder(const Project& project, lo
     return std::nullopt;
 }
 
-std::optional<Text> FunctionProblem(const Project& project, const std::vector<bool>& usableBefore, std::size_t index)
+FunctionListIndex::FunctionListIndex(const Project& project)
 {
-    return EntryRules(project, usableBefore, index).problem(project.functions.at(index).text);
+    for (std::size_t i = 0; i < project.functions.size(); ++i) {
+        const Text& text = project.functions[i].text;
+        byName_.emplace(FunctionNameOf(text), i);
+        if (const auto number = BreakerFailureNumber(text))
+            byNumber_.emplace(*number, i);
+    }
+    for (const SortedTextList* list : {&project.sensors, &project.discreteInputs})
+        signals_.insert(list->begin(), list->end());
+}
+
+std::size_t FunctionListIndex::firstNamed(TextView name) const
+{
+    const auto found = byName_.find(name);
+    return found == byName_.end() ? kNone : found->second;
+}
+
+std::size_t FunctionListIndex::firstNumbered(long number) const
+{
+    const auto found = byNumber_.find(number);
+    return found == byNumber_.end() ? kNone : found->second;
+}
+
+bool FunctionListIndex::isSignal(TextView name) const
+{
+    return signals_.contains(name);
+}
+
+std::optional<Text> FunctionProblem(const Project& project, const FunctionListIndex& list,
+                                    const std::vector<bool>& usableBefore, std::size_t index)
+{
+    return EntryRules(project, list, usableBefore, index).problem(project.functions.at(index).text);
 }
 
 Text ReportedFunctionName(const Text& text)
@@ -149,8 +181,9 @@ std::vector<UnusableFunction> FindUnusableFunctions(const Project& project)
 {
     std::vector<UnusableFunction> unusable;
     std::vector<bool> usable;
+    const FunctionListIndex list(project);
     for (std::size_t i = 0; i < project.functions.size(); ++i) {
-        auto problem = FunctionProblem(project, usable, i);
+        auto problem = FunctionProblem(project, list, usable, i);
         usable.push_back(!problem);
         if (problem)
             unusable.push_back({i, ReportedFunctionName(project.functions[i].text), std::move(*problem)});

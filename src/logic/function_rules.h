@@ -8,6 +8,8 @@
 #include "model/project.h"
 
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct UnusableFunction {
@@ -23,9 +25,32 @@ struct UnusableFunction {
 // or held by an earlier function.
 std::vector<UnusableFunction> FindUnusableFunctions(const Project& project);
 
+// Where the rules look things up: the first entry of each name and of each
+// breaker-failure number, and the signal names of the lists. Valid while the
+// list's texts stay as they are.
+class FunctionListIndex {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    explicit FunctionListIndex(const Project& project);
+    std::size_t firstNamed(TextView name) const;     // kNone when there is none
+    std::size_t firstNumbered(long number) const;    // kNone when there is none
+    bool isSignal(TextView name) const;
+
+private:
+    // Looked up by views, without a copy of the name.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(TextView text) const { return std::hash<TextView>{}(text); }
+    };
+    std::unordered_map<Text, std::size_t, Hash, std::equal_to<>> byName_;
+    std::unordered_map<long, std::size_t> byNumber_;
+    std::unordered_set<Text, Hash, std::equal_to<>> signals_;
+};
+
 // Why the entry at index is unusable, or nothing, given which of the entries
 // before it are usable (usableBefore holds at least index verdicts).
-std::optional<Text> FunctionProblem(const Project& project, const std::vector<bool>& usableBefore, std::size_t index);
+std::optional<Text> FunctionProblem(const Project& project, const FunctionListIndex& list,
+                                    const std::vector<bool>& usableBefore, std::size_t index);
 
 // The name an unusable entry is reported by: its function name, or its whole
 // text when it has none.

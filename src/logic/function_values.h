@@ -43,7 +43,8 @@ FunctionValues<typename Algebra::Value> EvaluateFunctions(const FunctionClosure&
         throw std::logic_error("argument without value: " + ToUtf8(argument));
     };
     FunctionValues<Value> values;
-    for (const ParsedFunction& function : closure.functions) {
+    for (const auto& parsed : closure.functions) {
+        const ParsedFunction& function = *parsed;
         if (function.kind == FunctionKind::breakerFailure) {
             auto inputs = known.breakerFailureInputs.find(function.name);
             if (inputs == known.breakerFailureInputs.end())

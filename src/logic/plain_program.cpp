@@ -2,7 +2,7 @@
 
 #include "logic/function_values.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -24,8 +24,9 @@ void AppendRegisterStore(ProgramText& program, const Text& input, const Text& ce
 std::vector<Text> DistinctArguments(const std::vector<Text>& arguments)
 {
     std::vector<Text> distinct;
+    std::unordered_set<Text> seen;
     for (const Text& argument : arguments)
-        if (std::find(distinct.begin(), distinct.end(), argument) == distinct.end())
+        if (seen.insert(argument).second)
             distinct.push_back(argument);
     return distinct;
 }
@@ -33,7 +34,8 @@ std::vector<Text> DistinctArguments(const std::vector<Text>& arguments)
 ProgramText BuildPlainFunctionProgram(const FunctionClosure& closure)
 {
     ProgramText program;
-    for (const ParsedFunction& function : closure.functions) {
+    for (const auto& parsed : closure.functions) {
+        const ParsedFunction& function = *parsed;
         if (function.kind == FunctionKind::breakerFailure) {
             const BreakerFailureInputs& inputs = function.breakerFailure;
             AppendRegisterStore(program, inputs.tInput, BreakerFailureRegister(u"TUR", inputs.number));

@@ -4,7 +4,6 @@
 #include "codegen/one_bit_machine.h"
 #include "logic/function_values.h"
 
-#include <map>
 #include <unordered_map>
 
 namespace {
@@ -105,41 +104,6 @@ ProgramVerdict CheckAlone(const FunctionClosure& closure, const ProgramText& unm
     }
 }
 
-bool BlockRunsRight(const FunctionClosure& functions, const std::vector<BoundOutput>& outputs,
-                    const ProgramText& program, DiagramAlgebra& algebra,
-                    EvaluatedFunctions<DiagramAlgebra::Value>& known)
-{
-    const auto expected = EvaluateFunctions(functions, algebra, known);
-    std::map<Text, DiagramAlgebra::Value> outputValues;
-    for (const BoundOutput& output : outputs) {
-        const auto result = expected.results.find(output.source);
-        auto value = result != expected.results.end() ? std::optional(result->second) : algebra.input(output.source);
-        if (!value)
-            return false;
-        outputValues.insert_or_assign(output.cell, *value);
-    }
-    const auto run = RunProgramText(program, algebra);
-    if (run.fault)
-        return false;
-    std::vector<std::pair<Text, DiagramAlgebra::Value>> functionStores;
-    for (const auto& store : run.stores) {
-        const auto output = outputValues.find(store.first);
-        if (output == outputValues.end())
-            functionStores.push_back(store);
-        else if (output->second != store.second)
-            return false;
-    }
-    for (const auto& [cell, value] : outputValues) {
-        const auto stored = run.memory.find(cell);
-        if (stored == run.memory.end() || stored->second != value)
-            return false;
-    }
-    ProgramRun<Text, DiagramAlgebra::Value> rest;
-    rest.stores = std::move(functionStores);
-    rest.memory = run.memory;
-    return StoresAreRight(expected, rest);
-}
-
 // The shared store may hold the diagrams of several programs' functions.
 constexpr std::size_t kSharedStoreFactor = 4;
 
@@ -161,27 +125,6 @@ struct FunctionProgramChecker::Shared {
 FunctionProgramChecker::FunctionProgramChecker(std::size_t nodeLimit) : nodeLimit_(nodeLimit) {}
 
 FunctionProgramChecker::~FunctionProgramChecker() = default;
-
-ProgramVerdict FunctionProgramChecker::checkBlock(const FunctionClosure& functions,
-                                                 const std::vector<BoundOutput>& outputs, const ProgramText& program)
-{
-    if (!shared_)
-        shared_ = std::make_unique<Shared>(nodeLimit_ * kSharedStoreFactor);
-    try {
-        return BlockRunsRight(functions, outputs, program, shared_->algebra, shared_->known) ? ProgramVerdict::right
-                                                                                             : ProgramVerdict::wrong;
-    } catch (const DecisionDiagrams::TooLarge&) {
-        shared_.reset();
-    }
-    try {
-        DiagramAlgebra algebra(nodeLimit_);
-        EvaluatedFunctions<DiagramAlgebra::Value> known;
-        return BlockRunsRight(functions, outputs, program, algebra, known) ? ProgramVerdict::right
-                                                                           : ProgramVerdict::wrong;
-    } catch (const DecisionDiagrams::TooLarge&) {
-        return ProgramVerdict::tooLarge;
-    }
-}
 
 ProgramVerdict FunctionProgramChecker::check(const FunctionClosure& closure, const ProgramText& program)
 {

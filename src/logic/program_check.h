@@ -44,14 +44,6 @@ public:
 
     ProgramVerdict check(const FunctionClosure& closure, const ProgramText& program);
 
-    // A block program (without marks) against its bound outputs: every store
-    // into an output cell, and the cell at the end, holds the value of the
-    // output's source; the functions' stores and registers are as for a
-    // function program; nothing else is stored, nothing read unstored.
-    // functions: every function the bound sources need, each after those it uses.
-    ProgramVerdict checkBlock(const FunctionClosure& functions, const std::vector<BoundOutput>& outputs,
-                              const ProgramText& program);
-
 private:
     struct Shared;
     std::size_t nodeLimit_;

@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "app/function_editor.h"
+
 #include <QTableWidget>
 
 class TarvelImportWindowTest : public QObject {
@@ -30,6 +32,36 @@ private slots:
         functions->setCurrentRow(1);
         QTest::mouseClick(functions->viewport(), Qt::LeftButton, {}, functions->visualItemRect(functions->item(1)).center());
         QCOMPARE(f.listTexts("ListBox6").first(), QStringLiteral("O001{O(A000,МТЗ 001)}"));
+    }
+
+    // U002 shares U001's breaker-failure number: A003 and O004 over it are
+    // unusable too. "Изменить" on U002 and "OK" give it a free number, and
+    // the generation runs clean.
+    void aSharedBreakerFailureNumberIsMendedByAChange()
+    {
+        WindowFixture f;
+        f.dialogs->textFile = std::string(MT_FIXTURES "/shared_number/sn.txt");
+        f.click("Button9");
+        QCOMPARE(f.dialogs->shown.size(), std::size_t(1));
+        f.click("Button6");
+        QCOMPARE(f.dialogs->shown.size(), std::size_t(2));
+        QVERIFY(f.dialogs->shown[1].text.starts_with(u"Ошибка! Функции, которые нельзя использовать:\nU002: "));
+        QVERIFY(f.listTexts("ListBox5").isEmpty());
+
+        auto* functions = f.find<QListWidget>("ListBox3");
+        functions->setCurrentRow(1);
+        f.click("Button11");
+        QVERIFY(f.window->functionEditor()->isVisible());
+        QTest::mouseClick(f.window->functionEditor()->findChild<QAbstractButton*>(QStringLiteral("OKButton")),
+                          Qt::LeftButton);
+        QCOMPARE(f.dialogs->shown.back().text, Text(u"Функции U002 дан свободный номер УРОВ2: номер УРОВ1 занят функцией U001."));
+        QCOMPARE(f.listTexts("ListBox3")[1], QStringLiteral("U002{(T(ВОД 003),M(МТЗ 004))УРОВ2}"));
+        QVERIFY(!f.window->functionEditor()->isVisible());
+
+        const std::size_t before = f.dialogs->shown.size();
+        f.click("Button6");
+        QCOMPARE(f.dialogs->shown.size(), before);
+        QCOMPARE(f.listTexts("ListBox5"), (QStringList{QStringLiteral("КРЛ-1 Ввод Q1"), QStringLiteral("КРЛ-1 Линия Q2")}));
     }
 
     void missingCompanionGoesThroughTheGeneralReport()

@@ -161,3 +161,23 @@ TEST_F(CliFixture, ProjectFileInputGivesTheSameResultAsItsImport)
     for (const char* file : {"structure.bin", "frames.bin", "report.json"})
         EXPECT_EQ(ReadFileBytes(fromProject / file), ReadFileBytes(fromImport / file)) << file;
 }
+
+// A project saved with a breaker-failure number used twice: generate and
+// verify both fail and nothing is left for the device.
+TEST_F(CliFixture, UnusableFunctionsFailGenerateAndVerifyOfASavedProject)
+{
+    Project project;
+    RecordingDialogs dialogs;
+    ImportTarvelFile(project, MT_FIXTURES "/shared_number/sn.txt", dialogs);
+    const fs::path folder = OutDir("shared_number");
+    SaveProjectFiles(project, folder, u"sn");
+    const std::string uul = (folder / "sn.uul").string();
+
+    const fs::path out = OutDir("shared_number_out");
+    const CliRun generate = run({"generate", uul, "--out", out.string()});
+    EXPECT_NE(generate.code, 0);
+    EXPECT_NE(generate.err.find("U002: номер УРОВ1 уже занят функцией U001"), std::string::npos) << generate.err;
+    EXPECT_EQ(ReadFileBytes(out / "frames.bin"), "");
+    const CliRun verify = run({"verify", uul});
+    EXPECT_NE(verify.code, 0);
+}

@@ -294,8 +294,8 @@ TEST(VerifyBlockImages, FindsAWrongImageWithItsCombination)
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].blockIndex, 0u);
     EXPECT_EQ(GateFailureLine(failures[0]),
-              u"Блок «" + project.blocks[0].name + u"»: выход 1 (POP1) даёт 1, а «ВОД 003» — 0 при ВОД 001=1, "
-                                                   u"ВОД 002=1, остальные входы 0");
+              u"Блок «" + project.blocks[0].name + u"»: выход 1 (POP1) даёт 0, а «ВОД 003» — 1 при ВОД 003=1, "
+                                                   u"остальные входы 0");
 
     project.blocks[0].outputSources[0] = u"A000";
     project.blocks[0].codeWords[9] ^= 1;

@@ -123,11 +123,11 @@ TEST(TarvelImport, LinesThatCannotBeBuiltAreReportedAndKeptWithoutProgram)
     const Text& report = dialogs.shown[0].text;
     EXPECT_TRUE(report.starts_with(u"Ошибка! Проект Tarvel импортирован не полностью:"));
     for (const char16_t* part : {u"строка 2 «O001", u"A009", u"строка 3", u"A003 не задана выше", u"ВОД 009",
-                                 u"от 1 до 10", u"УРОВ1 уже занят функцией U005", u"строка 8", u"строка 9",
-                                 u"связан с «O001»", u"связан с «A002»"})
+                                 u"от 1 до 10", u"УРОВ1 уже занят функцией U005", u"строка 8", u"строка 9"})
         EXPECT_NE(report.find(part), Text::npos) << ToUtf8(part) << "\n" << ToUtf8(report);
     EXPECT_EQ(report.find(u"строка 1 "), Text::npos);
     EXPECT_EQ(report.find(u"строка 6 "), Text::npos);
+    EXPECT_EQ(report.find(u"связан с «O001»"), Text::npos); // its function's line says it all
 
     ASSERT_EQ(project.functions.size(), 9u);
     EXPECT_FALSE(project.functions[0].program.empty());

@@ -36,6 +36,17 @@ const std::vector<CheckCase> kChecks = {
      u"Ошибка! Проект изменён после генерации (адреса, функции или связи выходов). Нажмите «Генерировать» перед записью."},
     {"AddressChangedSinceGeneration", [](auto&, Project& p) { p.blocks[1].address = 3; },
      u"Ошибка! Проект изменён после генерации (адреса, функции или связи выходов). Нажмите «Генерировать» перед записью."},
+    // The words themselves are checked once more, as they will be sent.
+    {"AWordChangedAfterGeneration",
+     [](auto&, Project& p) {
+         p.blocks[0].codeWords[3] = 0x0B60; // «SAV POP1», the output is not bound
+         p.blocks[0].codeWords[9] = GroupCheckWord(p.blocks[0].codeWords.data());
+     },
+     u"Ошибка! Образы программ блоков не прошли проверку и в устройство записаны не будут:\nБлок «Блок»: выход 1 "
+     u"(POP1) записывается, хотя выход не связан"},
+    {"AWordChangedWithoutItsCheckWord", [](auto&, Project& p) { p.blocks[1].codeWords[12] ^= 0x0001; },
+     u"Ошибка! Образы программ блоков не прошли проверку и в устройство записаны не будут:\nБлок «Блок»: неверное "
+     u"контрольное слово 19"},
 };
 
 class WriteCheck : public testing::TestWithParam<CheckCase> {};
