@@ -106,17 +106,36 @@ void DeriveOutputSources(Project& project)
     }
 }
 
+namespace {
+
+// A companion that cannot be read is reported when the import reaches it,
+// after the structure; one that is not text refuses the whole import first.
+bool CompanionIsNotText(const Path& companion, UserDialogs& dialogs)
+{
+    Lines lines;
+    try {
+        lines = ReadTextLines(companion, kMaxDescriptionBytes);
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    return RefuseUnlessTextFile(companion, lines, dialogs);
+}
+
+} // namespace
+
 bool ImportTarvelFile(Project& project, const Path& picked, UserDialogs& dialogs)
 {
     ResetProject(project);
     const auto lines = ReadStructureDescription(picked, dialogs);
     if (!lines)
         return false;
-    const unsigned nextAddress = ReadBlockGroups(project, *lines, TarvelRules());
+    const TarvelCompanions companions = TarvelCompanionFiles(picked);
+    if (CompanionIsNotText(companions.outputList, dialogs) || CompanionIsNotText(companions.logic, dialogs))
+        return false;
+    const unsigned nextAddress = ReadBlockGroups(project, *lines, TarvelRules(), picked);
     SetTreeExpanded(project.tree, true);
     CheckAddressedBlockLimit(nextAddress, dialogs);
 
-    const TarvelCompanions companions = TarvelCompanionFiles(picked);
     const Lines outputList = ReadTextLines(companions.outputList, kMaxDescriptionBytes);
     project.outputs.clear();
     for (const Text& line : outputList)
