@@ -58,7 +58,7 @@ std::vector<PendingFile> EncodeProjectFiles(const Project& project, const Path& 
     }
     add(u".lb4", u"Список дискретных выходов", project.outputs.items());
     add(u".lb5", u"Список сгенерированных блоков", ListLines(project.generatedBlocks));
-    add(u".uul", u"Таблица блоков", UulFileLines(project));
+    add(u".uul", u"Таблица блоков", UulFileLines(project)); // written last
     return files;
 }
 
@@ -120,9 +120,14 @@ void SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
         throw SaveError(error, u"Проект не сохранён.");
     }
 
+    // The .uul is moved into place first: a first save cut off after its
+    // journal then has a file the open dialog can pick.
+    std::vector<const PendingFile*> moves = {&files.back()};
+    for (std::size_t i = 0; i + 1 < files.size(); ++i)
+        moves.push_back(&files[i]);
     SaveJournal journal;
-    for (const PendingFile& file : files)
-        journal.files.push_back(JournalEntry(FromUtf8(file.path.filename().string()), file.bytes));
+    for (const PendingFile* file : moves)
+        journal.files.push_back(JournalEntry(FromUtf8(file->path.filename().string()), file->bytes));
     journal.removals = FunctionFilesBeyond(folder, base, project.functions.size());
     const Path journalFile = SaveJournalFile(folder, base);
 
@@ -145,8 +150,8 @@ void SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
     // the next open.
     try {
         operations.syncFolder(folder);
-        for (const PendingFile& file : files)
-            operations.rename(TemporaryFileOf(file.path), file.path);
+        for (const PendingFile* file : moves)
+            operations.rename(TemporaryFileOf(file->path), file->path);
         for (const Text& name : journal.removals)
             operations.remove(folder / ToUtf8(name));
         operations.syncFolder(folder);

@@ -14,7 +14,7 @@ Path SaveFolderFor(const Path& chosenFile);
 // are encoded first; an interrupted earlier save there is completed or
 // discarded; every file is written to its temporary and flushed; the journal
 // (see save_journal.h) is written and flushed; then the temporaries are moved
-// into place, function files of the earlier save numbered beyond the
+// into place (the .uul first), function files of the earlier save numbered beyond the
 // current function list removed, and the journal removed. A failure before
 // the journal is in place leaves the earlier files as they were; a failure
 // after it leaves the journal, and the next open completes the save. Throws

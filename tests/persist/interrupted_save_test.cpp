@@ -109,10 +109,9 @@ TEST_F(TwoProjects, SaveWritesFlushesJournalsThenReplaces)
     const std::vector<std::string> expected = {
         "write p.tv1.saving", "write p.lb1.saving", "write p.lb2.saving", "write p.lb3.saving",
         "write p_part0.ob3.saving", "write p.lb4.saving", "write p.lb5.saving", "write p.uul.saving",
-        "write p.uul.journal.saving", "sync", "rename p.uul.journal.saving", "sync",
+        "write p.uul.journal.saving", "sync", "rename p.uul.journal.saving", "sync", "rename p.uul.saving",
         "rename p.tv1.saving", "rename p.lb1.saving", "rename p.lb2.saving", "rename p.lb3.saving",
-        "rename p_part0.ob3.saving", "rename p.lb4.saving", "rename p.lb5.saving", "rename p.uul.saving",
-        "remove p_part1.ob3", "sync", "remove p.uul.journal", "sync"};
+        "rename p_part0.ob3.saving", "rename p.lb4.saving", "rename p.lb5.saving", "remove p_part1.ob3", "sync", "remove p.uul.journal", "sync"};
     EXPECT_EQ(record.done, expected);
     EXPECT_EQ(SnapshotOf(folder), savedB);
 }
@@ -175,7 +174,7 @@ TEST_F(TwoProjects, RepairCutAtAnyStepStillGivesTheNewProject)
     FaultyFolder cut;
     cut.failAt = 15; // before the fourth file is moved into place
     ASSERT_THROW(SaveProjectFiles(*b, folder, u"p", cut), std::runtime_error);
-    ASSERT_EQ(cut.done.back(), "rename p.lb2.saving");
+    ASSERT_EQ(cut.done.back(), "rename p.lb1.saving");
     const FolderSnapshot interrupted = SnapshotOf(folder);
 
     for (std::size_t j = 0;; ++j) {
@@ -193,6 +192,19 @@ TEST_F(TwoProjects, RepairCutAtAnyStepStillGivesTheNewProject)
         if (!faulty.failed)
             break;
     }
+}
+
+// The open dialog only offers files that exist.
+TEST_F(TwoProjects, FirstSaveCutAfterItsJournalHasItsProjectFile)
+{
+    const Path folder = FreshFolder("first_save");
+    FaultyFolder cut;
+    cut.failAt = 12; // moving the first file into place
+    cut.failAfter = true;
+    EXPECT_THROW(SaveProjectFiles(*b, folder, u"p", cut), std::runtime_error);
+    EXPECT_TRUE(fs::exists(folder / "p.uul"));
+    EXPECT_EQ(ProjectDifference(Open(folder / "p.uul"), *b), "");
+    ExpectCleanSave(folder, savedB);
 }
 
 TEST_F(TwoProjects, DamagedFilesOfAnInterruptedSave)
