@@ -1,6 +1,5 @@
 #include "persist/interrupted_save.h"
 
-#include "model/error_report.h"
 #include "persist/project_names.h"
 #include "persist/save_journal.h"
 #include "text/file_error.h"
@@ -170,7 +169,7 @@ Text Describe(const FolderState& state, const Path& folder, const Text& base, Ou
         text += u" Файлы в папке не изменены.";
     if (outcome == Outcome::repairFailed)
         text += (text.empty() ? u"" : u" ") +
-                ErrorReportText(u"Привести папку проекта " + project + u" в порядок не удалось: " + reason);
+                Sentence(u"Привести папку проекта " + project + u" в порядок не удалось: " + reason);
     return text;
 }
 
@@ -200,7 +199,7 @@ ProjectFileSources SettleInterruptedSave(const Path& folder, const Text& base, F
     try {
         state = Inspect(folder, base);
     } catch (const std::runtime_error& error) {
-        throw std::runtime_error(ToUtf8(ErrorReportText(FromUtf8(error.what())) +
+        throw std::runtime_error(ToUtf8(Sentence(FromUtf8(error.what())) +
                                         u" Проект не открыт, файлы в папке не изменены."));
     }
     if (state.empty())

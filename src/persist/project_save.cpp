@@ -1,6 +1,5 @@
 #include "persist/project_save.h"
 
-#include "model/error_report.h"
 #include "persist/interrupted_save.h"
 #include "persist/project_names.h"
 #include "persist/save_journal.h"
@@ -79,7 +78,7 @@ std::vector<Text> FunctionFilesBeyond(const Path& folder, const Text& base, std:
 
 std::runtime_error SaveError(const std::exception& error, const Text& whatTheFolderHolds)
 {
-    return std::runtime_error(ToUtf8(ErrorReportText(FromUtf8(error.what())) + u" " + whatTheFolderHolds));
+    return std::runtime_error(ToUtf8(Sentence(FromUtf8(error.what())) + u" " + whatTheFolderHolds));
 }
 
 void CreateFolder(const Path& folder)

@@ -33,6 +33,13 @@ Text SystemErrorText(int code)
     }
 }
 
+Text Sentence(const Text& text)
+{
+    if (text.ends_with(u'.') || text.ends_with(u'!') || text.ends_with(u'?'))
+        return text;
+    return text + u".";
+}
+
 std::runtime_error FileError(TextView action, const std::filesystem::path& path, int code)
 {
     return std::runtime_error(ToUtf8(u"Не удалось " + Text(action) + u" " + QuotedPath(path) + u": " +

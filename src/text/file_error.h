@@ -16,3 +16,7 @@ Text SystemErrorText(int code);
 
 // "Не удалось <action> «path»: <reason>", e.g. action "открыть файл".
 std::runtime_error FileError(TextView action, const std::filesystem::path& path, int code);
+
+// The text as a sentence, for a message that goes on after it: a full stop
+// appended unless it ends with one (or "!" or "?").
+Text Sentence(const Text& text);
