@@ -9,6 +9,7 @@
 #include "logic/function_text_check.h"
 #include "model/structure_page.h"
 #include "model/collecting_dialogs.h"
+#include "text/file_error.h"
 
 #include <limits>
 
@@ -142,8 +143,15 @@ bool ImportTarvelFile(Project& project, const Path& picked, UserDialogs& dialogs
         project.outputs.add(line);
 
     Lines logic = ReadTextLines(companions.logic, kMaxDescriptionBytes);
-    for (Text& line : logic)
-        line = RewriteTarvelLogicLine(line);
+    for (std::size_t i = 0; i < logic.size(); ++i) {
+        try {
+            logic[i] = RewriteTarvelLogicLine(logic[i]);
+        } catch (const std::out_of_range& error) {
+            throw std::out_of_range(std::string(error.what()) + "\n" +
+                                    ToUtf8(u"Файл " + QuotedPath(companions.logic) + u", строка " +
+                                           Decimal(static_cast<long long>(i + 1))));
+        }
+    }
     std::vector<Text> report = AddLogicFunctions(project, logic);
     DeriveOutputSources(project);
     for (Text& line : UnresolvedBindings(project))

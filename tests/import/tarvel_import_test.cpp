@@ -117,7 +117,8 @@ TEST(TarvelImport, LineEndingAfterTheWordIsARangeErrorBeforeAnyFunction)
         ImportTarvelFile(project, picked, dialogs);
         FAIL() << "imported";
     } catch (const std::exception& error) {
-        EXPECT_STREQ(error.what(), "Range check error");
+        EXPECT_EQ(std::string(error.what()), "Range check error\nФайл «" + (picked.parent_path() / "ps12.lgk").string() +
+                                                 "», строка 2");
     }
     EXPECT_TRUE(project.functions.empty());
     EXPECT_TRUE(project.blocks[3].outputSources[0].empty());
