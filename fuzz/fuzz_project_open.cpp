@@ -6,6 +6,7 @@
 #include "fuzz_support.h"
 #include "persist/project_open.h"
 #include "persist/project_save.h"
+#include "support/project_difference.h"
 
 #include <cstdint>
 #include <fstream>
@@ -63,40 +64,16 @@ bool SavedFilesReadBack(const Path& folder)
     return true;
 }
 
-bool SameSignal(const sSignal& a, const sSignal& b)
-{
-    return a.text == b.text && a.kind == b.kind && a.code == b.code && a.signalName == b.signalName;
-}
-
-bool SameProject(const Project& a, const Project& b)
-{
-    if (a.urovCount != b.urovCount || a.blockCount != b.blockCount || a.addressedCount != b.addressedCount)
-        return false;
-    for (std::size_t i = 0; i < kBlockTableSize; ++i) {
-        const sUDZUnit& x = a.blocks[i];
-        const sUDZUnit& y = b.blocks[i];
-        if (x.name != y.name || x.address != y.address || x.type != y.type || x.outputSources != y.outputSources ||
-            x.programList.has_value() != y.programList.has_value())
-            return false;
-        for (std::size_t k = 0; k < 2; ++k)
-            if (!SameSignal(x.inputs[k], y.inputs[k]) || !SameSignal(x.outputs[k], y.outputs[k]))
-                return false;
-    }
-    if (a.functions.size() != b.functions.size())
-        return false;
-    for (std::size_t i = 0; i < a.functions.size(); ++i)
-        if (a.functions[i].text != b.functions[i].text || a.functions[i].program != b.functions[i].program)
-            return false;
-    return SameTree(a.tree, b.tree) && a.sensors.items() == b.sensors.items() &&
-           a.discreteInputs.items() == b.discreteInputs.items() && a.outputs.items() == b.outputs.items() &&
-           a.generatedBlocks == b.generatedBlocks;
-}
-
 std::optional<Project> Read(const Path& chosenFile, FuzzDialogs& dialogs)
 {
     try {
         auto project = ReadProjectFiles(chosenFile, dialogs);
-        FUZZ_CHECK(project.has_value() != (dialogs.messages.size() == 1));
+        // A missing file is the one message that stops an open; an open that
+        // goes through may say that it rebuilt or could not build programs.
+        std::size_t missing = 0;
+        for (const Text& message : dialogs.messages)
+            missing += message.find(u"явно не хватает") != Text::npos;
+        FUZZ_CHECK(project.has_value() ? missing == 0 : dialogs.messages.size() == 1 && missing == 1);
         return project;
     } catch (const std::runtime_error& error) {
         FUZZ_CHECK(*error.what() != '\0');
@@ -129,6 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzDialogs again;
     const std::optional<Project> reread = ReadProjectFiles(saved / "p.uul", again);
     FUZZ_CHECK(reread.has_value());
-    FUZZ_CHECK(SameProject(*project, *reread));
+    FUZZ_CHECK(ProjectDifference(*project, *reread).empty());
     return 0;
 }

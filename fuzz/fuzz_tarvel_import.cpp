@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(RefusesToGenerate(project));
         return 0;
     } catch (const std::out_of_range& error) {
-        FUZZ_CHECK(std::string_view(error.what()) == "Range check error");
+        FUZZ_CHECK(std::string_view(error.what()).starts_with("Range check error\nФайл «"));
         FUZZ_CHECK(project.functions.empty());
         FUZZ_CHECK(RefusesToGenerate(project));
         return 0;

@@ -11,7 +11,10 @@
 #include "link/write_configuration.h"
 #include "model/generation_record.h"
 #include "model/error_report.h"
+#include "persist/project_names.h"
 #include "persist/project_open.h"
+#include "persist/project_save.h"
+#include "text/file_error.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,7 +26,9 @@ const char* const kCliUsage =
     "  mini_tarvel-cli generate INPUT [--tarvel] --out DIR\n"
     "  mini_tarvel-cli verify INPUT [--tarvel]\n"
     "  mini_tarvel-cli write INPUT [--tarvel] [--port PATH]\n"
-    "INPUT is a project file (*.uul) or a structure description (*.txt).\n";
+    "  mini_tarvel-cli save INPUT [--tarvel] --to PATH.uul\n"
+    "INPUT is a project file (*.uul) or a structure description (*.txt).\n"
+    "Only save writes a project; no command changes a file of INPUT.\n";
 
 namespace {
 
@@ -33,7 +38,16 @@ struct Options {
     bool tarvel = false;
     std::optional<std::filesystem::path> out;
     std::optional<std::string> port;
+    std::optional<std::filesystem::path> to;
 };
+
+bool IsProjectFile(const std::filesystem::path& path)
+{
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".uul";
+}
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& arguments)
 {
@@ -50,36 +64,36 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments)
             options.out = arguments[++i];
         else if (a == "--port" && i + 1 < arguments.size())
             options.port = arguments[++i];
+        else if (a == "--to" && i + 1 < arguments.size())
+            options.to = arguments[++i];
         else
             return std::nullopt;
     }
-    const bool known = options.command == "generate" ? options.out.has_value()
-                                                     : (options.command == "verify" || options.command == "write");
-    if (!known || (options.port && options.command != "write"))
+    const std::string& command = options.command;
+    const bool known = (command == "generate" && options.out) || command == "verify" || command == "write" ||
+                       (command == "save" && options.to && IsProjectFile(*options.to));
+    if (!known || (options.port && command != "write") || (options.out && command != "generate") ||
+        (options.to && command != "save"))
         return std::nullopt;
     return options;
 }
 
-bool IsProjectFile(const std::filesystem::path& path)
-{
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".uul";
-}
-
-// Loads INPUT as the window would and generates: a project file is opened,
-// a structure description imported.
-void LoadAndGenerate(Project& project, const Options& options, CliDialogs& dialogs)
+// Loads INPUT as the window would, without changing any of its files: a
+// project file is read (an interrupted save in its folder read as completed
+// or discarded, never repaired), a structure description imported.
+bool Load(Project& project, const Options& options, CliDialogs& dialogs)
 {
     ResetProject(project);
-    bool loaded = false;
     if (IsProjectFile(options.input))
-        loaded = OpenProjectFile(project, options.input, dialogs);
-    else if (options.tarvel)
-        loaded = ImportTarvelFile(project, options.input, dialogs);
-    else
-        loaded = ImportDiagramFile(project, options.input, dialogs);
+        return OpenProjectFile(project, options.input, dialogs, FolderAccess::readOnly);
+    if (options.tarvel)
+        return ImportTarvelFile(project, options.input, dialogs);
+    return ImportDiagramFile(project, options.input, dialogs);
+}
+
+void LoadAndGenerate(Project& project, const Options& options, CliDialogs& dialogs)
+{
+    const bool loaded = Load(project, options, dialogs);
     if (loaded || !dialogs.showedError())
         GenerateConfiguration(project, dialogs);
 }
@@ -89,18 +103,56 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
     WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
+void RemoveOutput(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error)
+        throw FileError(u"удалить файл", path, error.value());
+}
+
+// structure.bin and frames.bin only from a run that showed no error, so that
+// results of an earlier run never pass for this one's; report.json always.
 void Generate(Project& project, const Options& options, CliDialogs& dialogs)
 {
-    LoadAndGenerate(project, options, dialogs);
-    std::filesystem::create_directories(*options.out);
-    WriteBytes(*options.out / "structure.bin", project.structureFile);
-    // Only what "Записать" would send: nothing after a generation that
-    // showed an error.
-    std::vector<std::uint8_t> frames;
-    if (!StaleGenerationReason(project))
-        frames = BuildFrameSequence(project).bytes;
-    WriteBytes(*options.out / "frames.bin", frames);
-    WriteFileBytes(*options.out / "report.json", GenerationReportJson(project, dialogs.messages()));
+    const std::filesystem::path& out = *options.out;
+    std::error_code error;
+    std::filesystem::create_directories(out, error);
+    if (error)
+        throw FileError(u"создать папку", out, error.value());
+    const std::filesystem::path structure = out / "structure.bin";
+    const std::filesystem::path frames = out / "frames.bin";
+    for (const auto& path : {structure, frames, out / "report.json"})
+        RemoveOutput(path);
+    try {
+        LoadAndGenerate(project, options, dialogs);
+        if (!dialogs.showedError()) {
+            WriteBytes(structure, project.structureFile);
+            // Only what "Записать" would send.
+            WriteBytes(frames, StaleGenerationReason(project) ? std::vector<std::uint8_t>{}
+                                                              : BuildFrameSequence(project).bytes);
+        }
+    } catch (const std::exception& failure) {
+        std::filesystem::remove(structure, error);
+        std::filesystem::remove(frames, error);
+        ShowErrorReport(dialogs, FromUtf8(failure.what()));
+    }
+    WriteFileBytes(out / "report.json", GenerationReportJson(project, dialogs.messages()));
+}
+
+// INPUT saved as a project by the window's rules; nothing is saved after an
+// error, so that a script never gets a project it did not ask for.
+void Save(Project& project, const Options& options, CliDialogs& dialogs, std::ostream& out)
+{
+    Load(project, options, dialogs);
+    if (dialogs.showedError()) {
+        dialogs.message(u"Ошибка! Проект не сохранён: " + QuotedPath(options.input) + u" прочитан с ошибками.");
+        return;
+    }
+    const std::filesystem::path folder = SaveFolderFor(*options.to);
+    const Text base = ProjectBaseName(*options.to);
+    SaveProjectFiles(project, folder, base);
+    out << ProjectFile(folder, base, u".uul").string() << '\n';
 }
 
 void Write(Project& project, const Options& options, CliDialogs& dialogs, std::ostream& err,
@@ -154,6 +206,8 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
             Generate(*project, *options, dialogs);
         else if (options->command == "write")
             Write(*project, *options, dialogs, err, makeBridge);
+        else if (options->command == "save")
+            Save(*project, *options, dialogs, out);
         else
             Verify(*project, *options, dialogs, out);
     } catch (const std::exception& error) {

@@ -1,4 +1,4 @@
-// mini_tarvel-cli: generate, verify and write without a window.
+// mini_tarvel-cli: generate, verify, write and save without a window.
 #pragma once
 
 #include "link/bridge.h"

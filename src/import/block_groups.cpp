@@ -3,15 +3,18 @@
 #include "import/signal_names.h"
 #include "model/error_report.h"
 #include "model/recognition.h"
+#include "text/file_error.h"
 
 #include <algorithm>
 
 namespace {
 
-const Text& LineAt(const Lines& lines, std::size_t index)
+const Text& LineAt(const Lines& lines, std::size_t index, const Path& file)
 {
     if (index >= lines.size())
-        throw ListIndexError(static_cast<long long>(index));
+        throw ListIndexError(static_cast<long long>(index),
+                             u"Файл " + QuotedPath(file) + u", строка " + Decimal(static_cast<long long>(index + 1)) +
+                                 u": файл кончается, не описав последний блок до конца (у блока пять строк)");
     return lines[index];
 }
 
@@ -68,7 +71,7 @@ std::size_t BlockGroupCount(const Lines& lines)
     return (lines.size() + kLinesPerBlockGroup - 1) / kLinesPerBlockGroup;
 }
 
-unsigned ReadBlockGroups(Project& project, const Lines& lines, const BlockGroupRules& rules)
+unsigned ReadBlockGroups(Project& project, const Lines& lines, const BlockGroupRules& rules, const Path& file)
 {
     project.blockCount = 0;
     project.addressedCount = 0;
@@ -95,10 +98,10 @@ unsigned ReadBlockGroups(Project& project, const Lines& lines, const BlockGroupR
                                  [](const AddressRow& a, const AddressRow& b) { return a.address < b.address; });
         }
 
-        ReadInput(project, block, 0, LineAt(lines, first + 1), rules, blockNode);
-        ReadInput(project, block, 1, LineAt(lines, first + 2), rules, blockNode);
-        ReadOutput(project, block, 0, LineAt(lines, first + 3), rules, blockNode);
-        ReadOutput(project, block, 1, LineAt(lines, first + 4), rules, blockNode);
+        ReadInput(project, block, 0, LineAt(lines, first + 1, file), rules, blockNode);
+        ReadInput(project, block, 1, LineAt(lines, first + 2, file), rules, blockNode);
+        ReadOutput(project, block, 0, LineAt(lines, first + 3, file), rules, blockNode);
+        ReadOutput(project, block, 1, LineAt(lines, first + 4, file), rules, blockNode);
     }
     return nextAddress;
 }

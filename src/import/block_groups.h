@@ -20,9 +20,10 @@ constexpr std::size_t kLinesPerBlockGroup = 5;
 // Reads every block group of `lines` into a freshly reset project, in file
 // order, handing out addresses 1, 2, 3, …. The caller has checked that the
 // groups fit the table. A missing line of the last group throws
-// ListIndexError with everything read before it staying in the project.
-// Returns the next address, one more than the last handed out.
-unsigned ReadBlockGroups(Project& project, const Lines& lines, const BlockGroupRules& rules);
+// ListIndexError, naming `file` and the line, with everything read before it
+// staying in the project. Returns the next address, one more than the last
+// handed out.
+unsigned ReadBlockGroups(Project& project, const Lines& lines, const BlockGroupRules& rules, const Path& file);
 
 // Number of block groups the lines start (an incomplete last group counts).
 std::size_t BlockGroupCount(const Lines& lines);

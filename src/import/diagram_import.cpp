@@ -2,22 +2,38 @@
 
 #include "import/block_groups.h"
 #include "model/structure_page.h"
+#include "text/control_characters.h"
+#include "text/file_error.h"
 
 #include <filesystem>
+
+bool RefuseUnlessTextFile(const Path& path, const Lines& lines, UserDialogs& dialogs)
+{
+    const auto control = FindControlCharacter(lines);
+    if (!control)
+        return false;
+    dialogs.errorBox(u"Ошибка", u"Файл " + QuotedPath(path) + u" не является текстовым: в строке " +
+                                    Decimal(static_cast<long long>(control->line)) + u", позиция " +
+                                    Decimal(static_cast<long long>(control->column)) +
+                                    u", стоит управляющий символ с кодом " + Decimal(control->code) +
+                                    u". Импорт не выполнен.");
+    return true;
+}
 
 std::optional<Lines> ReadStructureDescription(const Path& path, UserDialogs& dialogs)
 {
     std::error_code error;
     if (!std::filesystem::exists(path, error) || std::filesystem::is_directory(path, error)) {
-        dialogs.errorBox(u"Ошибка", u"File does not exist");
+        dialogs.errorBox(u"Ошибка", u"File does not exist\nФайл " + QuotedPath(path));
         return std::nullopt;
     }
     if (std::filesystem::file_size(path, error) > kMaxDescriptionBytes) {
-        dialogs.errorBox(u"Ошибка", u"Файл «" + FromUtf8(path.string()) +
-                                        u"» слишком велик для описания структуры. Импорт не выполнен.");
+        dialogs.errorBox(u"Ошибка", u"Файл " + QuotedPath(path) + u" слишком велик для описания структуры. Импорт не выполнен.");
         return std::nullopt;
     }
     Lines lines = ReadTextLines(path, kMaxDescriptionBytes);
+    if (RefuseUnlessTextFile(path, lines, dialogs))
+        return std::nullopt;
     const std::size_t groups = BlockGroupCount(lines);
     if (groups > kBlockTableSize) {
         dialogs.errorBox(u"Ошибка", u"Число блоков превышает допустимый предел: блоков в файле — " +
@@ -42,7 +58,7 @@ bool ImportDiagramFile(Project& project, const Path& path, UserDialogs& dialogs)
         return false;
     // Left set when a broken file stops the import part-way.
     project.loadIncomplete = true;
-    const unsigned nextAddress = ReadBlockGroups(project, *lines, DiagramRules());
+    const unsigned nextAddress = ReadBlockGroups(project, *lines, DiagramRules(), path);
     SetTreeExpanded(project.tree, true);
     project.loadIncomplete = false;
     CheckAddressedBlockLimit(nextAddress, dialogs);

@@ -7,6 +7,7 @@
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 #include "model/structure_page.h"
+#include "text/file_error.h"
 
 #include <limits>
 
@@ -90,27 +91,53 @@ void DeriveOutputSources(Project& project)
     }
 }
 
+namespace {
+
+// A companion that cannot be read is reported when the import reaches it,
+// after the structure; one that is not text refuses the whole import first.
+bool CompanionIsNotText(const Path& companion, UserDialogs& dialogs)
+{
+    Lines lines;
+    try {
+        lines = ReadTextLines(companion, kMaxDescriptionBytes);
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    return RefuseUnlessTextFile(companion, lines, dialogs);
+}
+
+} // namespace
+
 bool ImportTarvelFile(Project& project, const Path& picked, UserDialogs& dialogs)
 {
     ResetProject(project);
     const auto lines = ReadStructureDescription(picked, dialogs);
     if (!lines)
         return false;
+    const TarvelCompanions companions = TarvelCompanionFiles(picked);
+    if (CompanionIsNotText(companions.outputList, dialogs) || CompanionIsNotText(companions.logic, dialogs))
+        return false;
     // Left set when a broken file or a missing companion stops the import part-way.
     project.loadIncomplete = true;
-    const unsigned nextAddress = ReadBlockGroups(project, *lines, TarvelRules());
+    const unsigned nextAddress = ReadBlockGroups(project, *lines, TarvelRules(), picked);
     SetTreeExpanded(project.tree, true);
     CheckAddressedBlockLimit(nextAddress, dialogs);
 
-    const TarvelCompanions companions = TarvelCompanionFiles(picked);
     const Lines outputList = ReadTextLines(companions.outputList, kMaxDescriptionBytes);
     project.outputs.clear();
     for (const Text& line : outputList)
         project.outputs.add(line);
 
     Lines logic = ReadTextLines(companions.logic, kMaxDescriptionBytes);
-    for (Text& line : logic)
-        line = RewriteTarvelLogicLine(line);
+    for (std::size_t i = 0; i < logic.size(); ++i) {
+        try {
+            logic[i] = RewriteTarvelLogicLine(logic[i]);
+        } catch (const std::out_of_range& error) {
+            throw std::out_of_range(std::string(error.what()) + "\n" +
+                                    ToUtf8(u"Файл " + QuotedPath(companions.logic) + u", строка " +
+                                           Decimal(static_cast<long long>(i + 1))));
+        }
+    }
     std::vector<Text> report = AddLogicFunctions(project, logic);
     DeriveOutputSources(project);
     for (Text& line : UnresolvedBindings(project))

@@ -9,6 +9,11 @@ ListIndexError::ListIndexError(long long index)
 {
 }
 
+ListIndexError::ListIndexError(long long index, const Text& where)
+    : std::runtime_error("List index out of bounds (" + std::to_string(index) + ")\n" + ToUtf8(where))
+{
+}
+
 Text ErrorReportText(const Text& errorText)
 {
     Text text = errorText;

@@ -9,6 +9,8 @@
 class ListIndexError : public std::runtime_error {
 public:
     explicit ListIndexError(long long index);
+    // The same text, followed by a line that says where (which file and line).
+    ListIndexError(long long index, const Text& where);
 };
 
 // The text of the general error report: a full stop is appended when the

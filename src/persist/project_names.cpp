@@ -1,5 +1,11 @@
 #include "persist/project_names.h"
 
+namespace {
+
+constexpr TextView kSuffixes[] = {u".tv1", u".lb1", u".lb2", u".lb3", u".lb4", u".lb5", u".uul", u".uul.journal"};
+
+} // namespace
+
 Text ProjectBaseName(const Path& chosenFile)
 {
     const Text name = FromUtf8(chosenFile.filename().string());
@@ -20,4 +26,36 @@ Text FunctionProgramFileName(const Text& base, std::size_t index)
 Path FunctionProgramFile(const Path& folder, const Text& base, std::size_t index)
 {
     return folder / ToUtf8(FunctionProgramFileName(base, index));
+}
+
+std::optional<std::size_t> FunctionProgramIndex(const Text& fileName, const Text& base)
+{
+    const Text prefix = base + u"_part";
+    if (!fileName.starts_with(prefix) || !fileName.ends_with(u".ob3"))
+        return std::nullopt;
+    const Text number = fileName.substr(prefix.size(), fileName.size() - prefix.size() - 4);
+    if (number.empty() || number.size() > 6 || number.find_first_not_of(u"0123456789") != Text::npos)
+        return std::nullopt;
+    const std::size_t index = std::stoul(ToUtf8(number));
+    if (FunctionProgramFileName(base, index) != fileName)
+        return std::nullopt;
+    return index;
+}
+
+Path TemporaryFileOf(const Path& file)
+{
+    return Path(file.string() + ".saving");
+}
+
+Path SaveJournalFile(const Path& folder, const Text& base)
+{
+    return ProjectFile(folder, base, u".uul.journal");
+}
+
+bool IsProjectFileName(const Text& fileName, const Text& base)
+{
+    for (TextView suffix : kSuffixes)
+        if (fileName == base + Text(suffix))
+            return true;
+    return FunctionProgramIndex(fileName, base).has_value();
 }

@@ -1,11 +1,24 @@
 // The file names of a saved project: B + ".uul", ".tv1", ".lb1" … ".lb5" and
 // B + "_part" + i + ".ob3", where B is the chosen file's name up to its first ".".
+// While a save runs, each file is written first to its temporary (the name +
+// ".saving"), and the save's journal B + ".uul.journal" lies beside the .uul.
 #pragma once
 
 #include "text/text.h"
 #include "text/text_file.h"
 
+#include <optional>
+
 Text ProjectBaseName(const Path& chosenFile);
 Path ProjectFile(const Path& folder, const Text& base, TextView suffix);
 Path FunctionProgramFile(const Path& folder, const Text& base, std::size_t index);
 Text FunctionProgramFileName(const Text& base, std::size_t index);
+
+// i of a name B + "_part" + i + ".ob3" with i written as a save writes it.
+std::optional<std::size_t> FunctionProgramIndex(const Text& fileName, const Text& base);
+
+Path TemporaryFileOf(const Path& file);
+Path SaveJournalFile(const Path& folder, const Text& base);
+// A file a save of project B writes or replaces: the list and tree files,
+// the .uul, a function file or the journal.
+bool IsProjectFileName(const Text& fileName, const Text& base);

@@ -6,6 +6,7 @@
 #include "persist/project_names.h"
 #include "persist/tree_file.h"
 #include "persist/uul_file.h"
+#include "text/file_error.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -23,25 +24,44 @@ bool Exists(const Path& path)
     return fs::is_regular_file(path, error);
 }
 
-std::optional<Lines> ReadCompanion(const Path& folder, const Text& base, const Text& suffix, UserDialogs& dialogs)
+// The described message of a missing file, followed by a line naming it.
+void ReportMissingFile(const Text& message, const Path& path, UserDialogs& dialogs)
 {
-    const Path path = ProjectFile(folder, base, suffix);
-    if (!Exists(path)) {
-        dialogs.message(u"Ошибка! Файла *" + suffix + u" явно не хватает!");
-        return std::nullopt;
-    }
-    return ReadTextLines(path, kMaxProjectFileBytes);
+    dialogs.message(message + u"\nФайл " + QuotedPath(path));
 }
 
-// Writes the tree file back with its byte-order mark, as opening always has.
-// A folder the user may not write into must not make the project unopenable.
+std::optional<Lines> ReadCompanion(const Path& folder, const Text& base, const Text& suffix,
+                                   const ProjectFileSources& sources, UserDialogs& dialogs)
+{
+    const Path path = ProjectFile(folder, base, suffix);
+    if (!Exists(sources(path))) {
+        ReportMissingFile(u"Ошибка! Файла *" + suffix + u" явно не хватает!", path, dialogs);
+        return std::nullopt;
+    }
+    return ReadTextLines(sources(path), kMaxProjectFileBytes);
+}
+
+// Runs a parser of a file's lines; its errors begin "строка N: ", and get the file's name in front.
+template <typename Parse>
+auto NamingTheFile(const Path& path, Parse parse)
+{
+    try {
+        return parse();
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(ToUtf8(u"Файл " + QuotedPath(path) + u", ") + error.what());
+    }
+}
+
+// Writes the tree file back with its byte-order mark, as opening in the
+// window always has. A folder the user may not write into must not make the
+// project unopenable.
 void RewriteTreeFileWithMark(const Path& path, const std::string& bytes, const Lines& lines)
 {
     if (bytes.starts_with("\xFF\xFE"))
         return;
-    const Path temporary = Path(path.string() + ".saving");
+    const Path temporary = TemporaryFileOf(path);
     try {
-        WriteFileBytes(temporary, EncodeUtf16LeLines(lines, true));
+        WriteFileBytes(temporary, EncodeUtf16LeLines(lines, true), true);
         fs::rename(temporary, path);
     } catch (const std::exception&) {
         std::error_code ignored;
@@ -71,68 +91,69 @@ void RebuildStoredFunctionPrograms(Project& project, UserDialogs& dialogs)
 
 } // namespace
 
-std::optional<Project> ReadProjectFiles(const Path& chosenFile, UserDialogs& dialogs)
+std::optional<Project> ReadProjectFiles(const Path& chosenFile, UserDialogs& dialogs, FolderAccess access)
 {
     const Path folder = chosenFile.parent_path();
     const Text base = ProjectBaseName(chosenFile);
     Project project;
     ResetProject(project);
+    const ProjectFileSources sources = SettleInterruptedSave(folder, base, access, dialogs);
 
     const Path treePath = ProjectFile(folder, base, u".tv1");
-    if (!Exists(treePath)) {
-        dialogs.message(u"Ошибка! Файла *.tv1 явно не хватает!");
+    if (!Exists(sources(treePath))) {
+        ReportMissingFile(u"Ошибка! Файла *.tv1 явно не хватает!", treePath, dialogs);
         return std::nullopt;
     }
-    const std::string treeBytes = ReadFileBytes(treePath, kMaxProjectFileBytes);
+    const std::string treeBytes = ReadFileBytes(sources(treePath), kMaxProjectFileBytes);
     const Lines treeLines = DecodeUtf16LeLines(treeBytes);
-    project.tree = ParseTreeFileLines(treeLines);
+    project.tree = NamingTheFile(treePath, [&] { return ParseTreeFileLines(treeLines); });
 
     const std::pair<const char16_t*, SortedTextList*> sortedLists[] = {
         {u".lb1", &project.sensors}, {u".lb2", &project.discreteInputs}};
     for (const auto& [suffix, list] : sortedLists) {
-        const auto lines = ReadCompanion(folder, base, suffix, dialogs);
+        const auto lines = ReadCompanion(folder, base, suffix, sources, dialogs);
         if (!lines)
             return std::nullopt;
         for (const Text& line : *lines)
             list->add(line);
     }
-    const auto functionTexts = ReadCompanion(folder, base, u".lb3", dialogs);
+    const auto functionTexts = ReadCompanion(folder, base, u".lb3", sources, dialogs);
     if (!functionTexts)
         return std::nullopt;
-    const auto outputs = ReadCompanion(folder, base, u".lb4", dialogs);
+    const auto outputs = ReadCompanion(folder, base, u".lb4", sources, dialogs);
     if (!outputs)
         return std::nullopt;
     for (const Text& line : *outputs)
         project.outputs.add(line);
-    const auto generated = ReadCompanion(folder, base, u".lb5", dialogs);
+    const auto generated = ReadCompanion(folder, base, u".lb5", sources, dialogs);
     if (!generated)
         return std::nullopt;
     project.generatedBlocks = *generated;
 
     for (std::size_t i = 0; i < functionTexts->size(); ++i) {
         const Path path = FunctionProgramFile(folder, base, i);
-        if (!Exists(path)) {
-            dialogs.message(u"Ошибка! Файла " + FunctionProgramFileName(base, i) + u" явно не хватает!");
+        if (!Exists(sources(path))) {
+            ReportMissingFile(u"Ошибка! Файла " + FunctionProgramFileName(base, i) + u" явно не хватает!", path, dialogs);
             return std::nullopt;
         }
-        project.functions.push_back({(*functionTexts)[i], ReadTextLines(path, kMaxProjectFileBytes)});
+        project.functions.push_back({(*functionTexts)[i], ReadTextLines(sources(path), kMaxProjectFileBytes)});
     }
 
     const Path uulPath = ProjectFile(folder, base, u".uul");
-    if (!Exists(uulPath))
-        throw std::runtime_error("Cannot open file \"" + uulPath.string() + "\"");
-    ReadUulFileLines(ReadTextLines(uulPath, kMaxProjectFileBytes), project);
+    const Lines uulLines = ReadTextLines(sources(uulPath), kMaxProjectFileBytes);
+    NamingTheFile(uulPath, [&] { ReadUulFileLines(uulLines, project); });
     RebuildAddressList(project);
     SetTreeExpanded(project.tree, true);
     RebuildStoredFunctionPrograms(project, dialogs);
 
-    RewriteTreeFileWithMark(treePath, treeBytes, treeLines);
+    if (access == FolderAccess::repair && sources(treePath) == treePath)
+        RewriteTreeFileWithMark(treePath, treeBytes, treeLines);
     return project;
 }
 
-bool OpenProjectFile(Project& project, const Path& chosenFile, UserDialogs& dialogs)
+bool OpenProjectFile(Project& project, const Path& chosenFile, UserDialogs& dialogs, FolderAccess access)
 {
-    auto opened = ReadProjectFiles(chosenFile, dialogs);
+    auto opened = ReadProjectFiles(chosenFile, dialogs, access);
     if (!opened)
         return false;
     project = std::move(*opened);

@@ -1,9 +1,12 @@
 #include "persist/project_save.h"
 
+#include "persist/interrupted_save.h"
 #include "persist/project_names.h"
+#include "persist/save_journal.h"
 #include "persist/tree_file.h"
 #include "persist/uul_file.h"
 #include "text/cp1251.h"
+#include "text/file_error.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -14,8 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct PendingFile {
-    Path finalPath;
-    Path temporaryPath;
+    Path path;
     std::string bytes;
 };
 
@@ -24,14 +26,67 @@ Lines ListLines(const std::vector<Text>& items)
     return Lines(items.begin(), items.end());
 }
 
-// Names the list a text came from when Windows-1251 cannot hold it.
-std::string EncodeList(const Lines& lines, const char* what)
+// Names the list and its file when Windows-1251 cannot hold one of its texts.
+std::string EncodeList(const Lines& lines, const char16_t* what, const Path& file)
 {
     try {
         return EncodeCp1251Lines(lines);
     } catch (const NotInCodePage& error) {
-        throw std::runtime_error(std::string(what) + ": " + error.what() + ". Проект не сохранён");
+        throw std::runtime_error(ToUtf8(Text(what) + u", файл " + QuotedPath(file) + u": ") + error.what() +
+                                 ". Проект не сохранён, файлы в папке не изменены.");
     }
+}
+
+std::vector<PendingFile> EncodeProjectFiles(const Project& project, const Path& folder, const Text& base)
+{
+    std::vector<PendingFile> files;
+    auto add = [&](TextView suffix, const char16_t* what, const Lines& lines) {
+        const Path path = ProjectFile(folder, base, suffix);
+        files.push_back({path, EncodeList(lines, what, path)});
+    };
+    files.push_back({ProjectFile(folder, base, u".tv1"), EncodeUtf16LeLines(TreeFileLines(project.tree), false)});
+    add(u".lb1", u"Список ВОД", project.sensors.items());
+    add(u".lb2", u"Список дискретных входов", project.discreteInputs.items());
+    Lines functionTexts;
+    for (const FunctionEntry& entry : project.functions)
+        functionTexts.push_back(entry.text);
+    add(u".lb3", u"Список функций", functionTexts);
+    for (std::size_t i = 0; i < project.functions.size(); ++i) {
+        const Path path = FunctionProgramFile(folder, base, i);
+        files.push_back({path, EncodeList(ListLines(project.functions[i].program), u"Программа функции", path)});
+    }
+    add(u".lb4", u"Список дискретных выходов", project.outputs.items());
+    add(u".lb5", u"Список сгенерированных блоков", ListLines(project.generatedBlocks));
+    add(u".uul", u"Таблица блоков", UulFileLines(project)); // written last
+    return files;
+}
+
+// Function files of an earlier save numbered beyond the function list: no
+// open would read them.
+std::vector<Text> FunctionFilesBeyond(const Path& folder, const Text& base, std::size_t count)
+{
+    std::vector<Text> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const Text name = FromUtf8(entry.path().filename().string());
+        const auto index = FunctionProgramIndex(name, base);
+        if (index && *index >= count)
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::runtime_error SaveError(const std::exception& error, const Text& whatTheFolderHolds)
+{
+    return std::runtime_error(ToUtf8(Sentence(FromUtf8(error.what())) + u" " + whatTheFolderHolds));
+}
+
+void CreateFolder(const Path& folder)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        throw SaveError(FileError(u"создать папку", folder, error.value()), u"Проект не сохранён.");
 }
 
 void RemoveQuietly(const Path& path)
@@ -40,23 +95,11 @@ void RemoveQuietly(const Path& path)
     fs::remove(path, ignored);
 }
 
-void RemoveFunctionFilesBeyond(const Path& folder, const Text& base, std::size_t count)
-{
-    const Text prefix = base + u"_part";
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const Text name = FromUtf8(entry.path().filename().string());
-        if (!name.starts_with(prefix) || !name.ends_with(u".ob3"))
-            continue;
-        const Text number = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-        if (number.empty() || number.size() > 6 || number.find_first_not_of(u"0123456789") != Text::npos)
-            continue;
-        if (std::stoul(ToUtf8(number)) >= count && FunctionProgramFileName(base, std::stoul(ToUtf8(number))) == name)
-            RemoveQuietly(entry.path());
-    }
-}
-
 } // namespace
+
+const Text kIncompleteProjectNotSavedMessage =
+    u"Ошибка! Проект загружен не полностью: импорт остановился на ошибке. Сохранение невозможно — повторите импорт "
+    u"исправленного файла.";
 
 Path SaveFolderFor(const Path& chosenFile)
 {
@@ -67,43 +110,74 @@ Path SaveFolderFor(const Path& chosenFile)
 
 void SaveProjectFiles(const Project& project, const Path& folder, const Text& base)
 {
-    std::vector<PendingFile> files;
-    auto add = [&](TextView suffix, std::string bytes) {
-        const Path path = ProjectFile(folder, base, suffix);
-        files.push_back({path, Path(path.string() + ".saving"), std::move(bytes)});
-    };
-    add(u".tv1", EncodeUtf16LeLines(TreeFileLines(project.tree), false));
-    add(u".lb1", EncodeList(project.sensors.items(), "Список ВОД"));
-    add(u".lb2", EncodeList(project.discreteInputs.items(), "Список дискретных входов"));
-    Lines functionTexts;
-    for (const FunctionEntry& entry : project.functions)
-        functionTexts.push_back(entry.text);
-    add(u".lb3", EncodeList(functionTexts, "Список функций"));
-    for (std::size_t i = 0; i < project.functions.size(); ++i) {
-        const Path path = FunctionProgramFile(folder, base, i);
-        files.push_back({path, Path(path.string() + ".saving"),
-                         EncodeList(ListLines(project.functions[i].program), "Программа функции")});
-    }
-    add(u".lb4", EncodeList(project.outputs.items(), "Список дискретных выходов"));
-    add(u".lb5", EncodeList(ListLines(project.generatedBlocks), "Список сгенерированных блоков"));
-    add(u".uul", EncodeList(UulFileLines(project), "Таблица блоков"));
+    SaveProjectFiles(project, folder, base, SystemFolderOperations());
+}
 
-    fs::create_directories(folder);
+void SaveProjectFiles(const Project& project, const Path& folder, const Text& base, FolderOperations& operations)
+{
+    if (project.loadIncomplete)
+        throw std::runtime_error(ToUtf8(kIncompleteProjectNotSavedMessage));
+    const std::vector<PendingFile> files = EncodeProjectFiles(project, folder, base);
+    CreateFolder(folder);
+    try {
+        RepairProjectFolder(folder, base, operations);
+    } catch (const std::runtime_error& error) {
+        throw SaveError(error, u"Проект не сохранён.");
+    }
+
+    // The .uul is moved into place first: a first save cut off after its
+    // journal then has a file the open dialog can pick.
+    std::vector<const PendingFile*> moves = {&files.back()};
+    for (std::size_t i = 0; i + 1 < files.size(); ++i)
+        moves.push_back(&files[i]);
+    SaveJournal journal;
+    for (const PendingFile* file : moves)
+        journal.files.push_back(JournalEntry(FromUtf8(file->path.filename().string()), file->bytes));
+    journal.removals = FunctionFilesBeyond(folder, base, project.functions.size());
+    const Path journalFile = SaveJournalFile(folder, base);
+
     try {
         for (const PendingFile& file : files)
-            WriteFileBytes(file.temporaryPath, file.bytes);
-    } catch (...) {
+            operations.writeDurably(TemporaryFileOf(file.path), file.bytes);
+        operations.writeDurably(TemporaryFileOf(journalFile), SaveJournalText(journal));
+        operations.syncFolder(folder);
+        operations.rename(TemporaryFileOf(journalFile), journalFile);
+    } catch (const std::runtime_error& error) {
+        RemoveQuietly(journalFile); // in case its step failed after placing it
+        RemoveQuietly(TemporaryFileOf(journalFile));
         for (const PendingFile& file : files)
-            RemoveQuietly(file.temporaryPath);
-        throw;
+            RemoveQuietly(TemporaryFileOf(file.path));
+        throw SaveError(error, u"Проект не сохранён: файлы проекта в папке " + QuotedPath(folder) +
+                                   u" остались такими, какими были до сохранения.");
     }
-    for (const PendingFile& file : files)
-        fs::rename(file.temporaryPath, file.finalPath);
-    RemoveFunctionFilesBeyond(folder, base, project.functions.size());
+
+    // The journal is in place: from here on the save is completed, now or by
+    // the next open.
+    try {
+        operations.syncFolder(folder);
+        for (const PendingFile* file : moves)
+            operations.rename(TemporaryFileOf(file->path), file->path);
+        for (const Text& name : journal.removals)
+            operations.remove(folder / ToUtf8(name));
+        operations.syncFolder(folder);
+        operations.remove(journalFile);
+        operations.syncFolder(folder);
+    } catch (const std::runtime_error& error) {
+        throw SaveError(error, u"Сохранение не завершено: все новые файлы проекта записаны целиком и перечислены в журнале " +
+                                   QuotedPath(journalFile) + u", но в папке " + QuotedPath(folder) +
+                                   u" часть файлов проекта пока прежняя. Сохранение будет завершено при следующем "
+                                   u"открытии проекта.");
+    }
 }
 
 std::optional<Path> SaveProject(const Project& project, UserDialogs& dialogs)
 {
+    // What a broken file left is no project to keep: saved, it would open
+    // as if it were whole.
+    if (project.loadIncomplete) {
+        dialogs.message(kIncompleteProjectNotSavedMessage);
+        return std::nullopt;
+    }
     const auto chosen = dialogs.chooseProjectToSave();
     if (!chosen)
         return std::nullopt;

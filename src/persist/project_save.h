@@ -3,19 +3,27 @@
 
 #include "model/project.h"
 #include "model/user_dialogs.h"
+#include "persist/folder_operations.h"
 #include "text/text_file.h"
 
 // The folder a save writes into: the chosen file's folder when the file
 // exists, otherwise a subfolder named after the base name.
 Path SaveFolderFor(const Path& chosenFile);
 
-// Writes every file of the project into `folder`. Every file is encoded and
-// written beside its final name first; only when all of them are written are
-// they moved into place, the ".uul" last, so a failed save leaves the earlier
-// save whole. Function files of the earlier save numbered beyond the current
-// function list are removed. Throws on failure (a text Windows-1251 cannot
-// hold, a file that cannot be written).
+// Writes every file of the project into `folder`, all or nothing. The texts
+// are encoded first; an interrupted earlier save there is completed or
+// discarded; every file is written to its temporary and flushed; the journal
+// (see save_journal.h) is written and flushed; then the temporaries are moved
+// into place (the .uul first), function files of the earlier save numbered beyond the
+// current function list removed, and the journal removed. A failure before
+// the journal is in place leaves the earlier files as they were; a failure
+// after it leaves the journal, and the next open completes the save. Throws
+// with a Russian text that names the file and says what the folder holds.
 void SaveProjectFiles(const Project& project, const Path& folder, const Text& base);
+void SaveProjectFiles(const Project& project, const Path& folder, const Text& base, FolderOperations& operations);
+
+// The refusal to save what an import stopped part-way left.
+extern const Text kIncompleteProjectNotSavedMessage;
 
 // The command: asks for the file, then saves. Returns the .uul written.
 std::optional<Path> SaveProject(const Project& project, UserDialogs& dialogs);

@@ -36,8 +36,8 @@ std::vector<TreeNode> ParseTreeFileLines(const Lines& lines)
         if (i == 0) {
             level = 0;
         } else if (level > previousLevel + 1) {
-            throw std::runtime_error("Строка " + std::to_string(i + 1) +
-                                     " файла структуры лежит глубже предыдущей более чем на один уровень");
+            throw std::runtime_error("строка " + std::to_string(i + 1) +
+                                     ": узел лежит глубже предыдущего более чем на один уровень");
         }
         levels.resize(level + 1);
         std::vector<TreeNode>& siblings = level == 0 ? tree : levels[level - 1]->back().children;

@@ -17,8 +17,8 @@ public:
     const Text& text()
     {
         if (next_ >= lines_.size())
-            throw std::runtime_error("Файл проекта *.uul обрывается на строке " + std::to_string(next_ + 1) +
-                                     ": в нём должно быть " + std::to_string(kUulLineCount) + " строки");
+            throw std::runtime_error("строка " + std::to_string(next_ + 1) + ": файл обрывается, а в нём должно быть " +
+                                     std::to_string(kUulLineCount) + " строки");
         return lines_[next_++];
     }
 
@@ -33,7 +33,7 @@ public:
             value = value * 10 + static_cast<unsigned>(c - u'0');
         }
         if (!ok || value > 255)
-            throw std::runtime_error("Строка " + std::to_string(next_) + " файла проекта *.uul: «" + ToUtf8(line) +
+            throw std::runtime_error("строка " + std::to_string(next_) + ": «" + ToUtf8(line) +
                                      "» не является числом от 0 до 255");
         return static_cast<std::uint8_t>(value);
     }
@@ -43,8 +43,8 @@ public:
     {
         const std::uint8_t value = byte();
         if (value > kBlockTableSize)
-            throw std::runtime_error("Строка " + std::to_string(next_) + " файла проекта *.uul: число блоков " +
-                                     std::to_string(value) + " больше " + std::to_string(kBlockTableSize));
+            throw std::runtime_error("строка " + std::to_string(next_) + ": число блоков " + std::to_string(value) +
+                                     " больше " + std::to_string(kBlockTableSize));
         return value;
     }
 

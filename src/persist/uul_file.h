@@ -11,7 +11,7 @@ constexpr std::size_t kUulLineCount = 3 + kBlockTableSize * kLinesPerBlockRecord
 Lines UulFileLines(const Project& project);
 
 // Reads the counters and the block table into `project`, giving a record an
-// empty program list when its output 1 is present. Throws, naming the line,
-// for a file too short, a number that is not a decimal 0..255 or a block
-// count beyond the 111 records.
+// empty program list when its output 1 is present. Throws, with a text that
+// begins "строка N: ", for a file too short, a number that is not a decimal
+// 0..255 or a block count beyond the 111 records.
 void ReadUulFileLines(const Lines& lines, Project& project);

@@ -1,8 +1,12 @@
 #include "text/text_file.h"
 
 #include "text/cp1251.h"
+#include "text/file_error.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <stdexcept>
 
 namespace {
@@ -54,19 +58,30 @@ Lines DecodeLines(std::string_view bytes)
 
 std::string ReadFileBytes(const Path& path, std::size_t maxBytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Cannot open file \"" + path.string() + "\"");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(u"открыть файл", path, errno);
     std::string bytes;
     char buffer[65536];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > maxBytes)
-            throw std::runtime_error("File \"" + path.string() + "\" is too large");
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            throw FileError(u"прочитать файл", path, code);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > maxBytes) {
+            ::close(fd);
+            throw std::runtime_error(ToUtf8(u"Файл " + QuotedPath(path) + u" слишком велик: больше " +
+                                            Decimal(static_cast<long long>(maxBytes)) + u" байт"));
+        }
     }
-    if (in.bad())
-        throw std::runtime_error("Cannot read file \"" + path.string() + "\"");
+    ::close(fd);
     return bytes;
 }
 
@@ -103,13 +118,28 @@ std::string EncodeUtf16LeLines(const Lines& lines, bool byteOrderMark)
     return out;
 }
 
-void WriteFileBytes(const Path& path, std::string_view bytes)
+void WriteFileBytes(const Path& path, std::string_view bytes, bool flushToDisk)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw std::runtime_error("Cannot create file \"" + path.string() + "\"");
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("Cannot write file \"" + path.string() + "\"");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw FileError(u"создать файл", path, errno);
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            throw FileError(u"записать файл", path, code);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (flushToDisk && ::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        throw FileError(u"записать на диск файл", path, code);
+    }
+    if (::close(fd) != 0)
+        throw FileError(u"записать файл", path, errno);
 }

@@ -16,8 +16,8 @@ using Lines = std::vector<Text>;
 // line end adds no empty entry.
 Lines DecodeLines(std::string_view bytes);
 
-// Reads a whole file; throws std::runtime_error when it cannot be read or is
-// larger than maxBytes.
+// Reads a whole file; throws std::runtime_error, naming the file and the
+// reason in Russian, when it cannot be read or is larger than maxBytes.
 std::string ReadFileBytes(const Path& path, std::size_t maxBytes = 64u << 20);
 Lines ReadTextLines(const Path& path, std::size_t maxBytes = 64u << 20);
 
@@ -27,4 +27,6 @@ std::string EncodeCp1251Lines(const Lines& lines);
 // UTF-16LE code units, every line ended by CR LF; with FF FE in front when asked.
 std::string EncodeUtf16LeLines(const Lines& lines, bool byteOrderMark);
 
-void WriteFileBytes(const Path& path, std::string_view bytes);
+// Creates or replaces the file, and with flushToDisk waits until its bytes
+// are on the disk (fsync); throws like ReadFileBytes.
+void WriteFileBytes(const Path& path, std::string_view bytes, bool flushToDisk = false);

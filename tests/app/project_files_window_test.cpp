@@ -61,7 +61,8 @@ private slots:
         f.dialogs->projectToOpen = folder / "board" / "board.uul";
         f.click("ToolButton1");
         QCOMPARE(f.dialogs->shown.size(), std::size_t(1));
-        QCOMPARE(f.dialogs->shown[0].text, Text(u"Ошибка! Файла *.lb2 явно не хватает!"));
+        QCOMPARE(f.dialogs->shown[0].text,
+                 u"Ошибка! Файла *.lb2 явно не хватает!\nФайл «" + FromUtf8((folder / "board" / "board.lb2").string()) + u"»");
         QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 11);
         QCOMPARE(f.window->project().blockCount, 13);
     }

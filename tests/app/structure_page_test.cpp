@@ -231,7 +231,7 @@ private slots:
         f.click("Button1");
         QCOMPARE(f.dialogs->shown.size(), std::size_t(1));
         QCOMPARE(f.dialogs->shown[0].title, Text(u"mini_Tarvel"));
-        QCOMPARE(f.dialogs->shown[0].text, Text(u"List index out of bounds (8)"));
+        QVERIFY(f.dialogs->shown[0].text.starts_with(u"List index out of bounds (8)\nФайл «" MT_FIXTURES "/incomplete_group.txt», строка 9: "));
         auto* tree = f.find<QTreeWidget>("TreeView1");
         QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
         QVERIFY(!tree->topLevelItem(0)->isExpanded());
@@ -249,7 +249,7 @@ private slots:
         WindowFixture f;
         f.dialogs->textFile = std::string(MT_FIXTURES "/no_such_file.txt");
         f.click("ToolButton4");
-        QCOMPARE(f.dialogs->shown.back().text, Text(u"File does not exist"));
+        QCOMPARE(f.dialogs->shown.back().text, Text(u"File does not exist\nФайл «" MT_FIXTURES "/no_such_file.txt»"));
         QCOMPARE(f.find<QTreeWidget>("TreeView1")->topLevelItemCount(), 0);
     }
 

@@ -4,7 +4,12 @@
 #include "link/frame_sequence.h"
 #include "support/lent_bridge.h"
 #include "import/tarvel_import.h"
+#include "import/diagram_import.h"
+#include "persist/project_open.h"
 #include "persist/project_save.h"
+#include "support/faulty_folder.h"
+#include "support/folder_snapshot.h"
+#include "support/project_difference.h"
 #include "support/recording_dialogs.h"
 #include "text/text_file.h"
 
@@ -177,7 +182,153 @@ TEST_F(CliFixture, UnusableFunctionsFailGenerateAndVerifyOfASavedProject)
     const CliRun generate = run({"generate", uul, "--out", out.string()});
     EXPECT_NE(generate.code, 0);
     EXPECT_NE(generate.err.find("U002: номер УРОВ1 уже занят функцией U001"), std::string::npos) << generate.err;
-    EXPECT_EQ(ReadFileBytes(out / "frames.bin"), "");
+    EXPECT_FALSE(fs::exists(out / "frames.bin"));
     const CliRun verify = run({"verify", uul});
     EXPECT_NE(verify.code, 0);
+}
+
+namespace {
+
+Project ReadProject(const fs::path& uul)
+{
+    RecordingDialogs dialogs;
+    auto project = ReadProjectFiles(uul, dialogs, FolderAccess::readOnly);
+    EXPECT_TRUE(project.has_value()) << uul;
+    return project ? std::move(*project) : Project{};
+}
+
+} // namespace
+
+TEST_F(CliFixture, SaveTurnsADescriptionOrAProjectIntoAProject)
+{
+    struct Case {
+        const char* name;
+        std::string input;
+        bool tarvel;
+    };
+    for (const Case& c : {Case{"diagram", kSwitchboard, false}, Case{"tarvel", kTarvel, true}}) {
+        Project imported;
+        RecordingDialogs dialogs;
+        ASSERT_TRUE(c.tarvel ? ImportTarvelFile(imported, c.input, dialogs) : ImportDiagramFile(imported, c.input, dialogs));
+
+        // A new file goes into a subfolder, as from the window.
+        const fs::path work = OutDir(std::string("save_") + c.name);
+        std::vector<std::string> arguments = {"save", c.input, "--to", (work / "board.uul").string()};
+        if (c.tarvel)
+            arguments.push_back("--tarvel");
+        const CliRun result = run(arguments);
+        EXPECT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(result.out, (work / "board" / "board.uul").string() + "\n");
+        EXPECT_EQ(ProjectDifference(ReadProject(work / "board" / "board.uul"), imported), "") << c.name;
+
+        // A project saved again onto itself stays the same project, byte for byte.
+        const FolderSnapshot saved = SnapshotOf(work / "board");
+        const std::string uul = (work / "board" / "board.uul").string();
+        EXPECT_EQ(run({"save", uul, "--to", uul}).code, 0);
+        EXPECT_EQ(SnapshotOf(work / "board"), saved) << c.name;
+    }
+}
+
+TEST_F(CliFixture, SaveOverAnotherProjectReplacesItWhole)
+{
+    const fs::path work = OutDir("save_over");
+    ASSERT_EQ(run({"save", kTarvel, "--tarvel", "--to", (work / "p.uul").string()}).code, 0);
+    const fs::path uul = work / "p" / "p.uul";
+    ASSERT_TRUE(fs::exists(work / "p" / "p_part5.ob3"));
+    WriteFileBytes(work / "p" / "notes.txt", "не проекта\r\n");
+
+    const CliRun result = run({"save", kSwitchboard, "--to", uul.string()});
+    EXPECT_EQ(result.code, 0) << result.err;
+    Project imported;
+    RecordingDialogs dialogs;
+    ImportDiagramFile(imported, kSwitchboard, dialogs);
+    EXPECT_EQ(ProjectDifference(ReadProject(uul), imported), "");
+    EXPECT_FALSE(fs::exists(work / "p" / "p_part0.ob3"));
+    EXPECT_TRUE(fs::exists(work / "p" / "notes.txt"));
+}
+
+TEST_F(CliFixture, SaveAfterAnErrorWritesNothing)
+{
+    const fs::path work = OutDir("save_refused");
+    const fs::path binary = work / "binary.txt";
+    fs::create_directories(work);
+    WriteFileBytes(binary, std::string("\xCA\xD1\xC4-1\r\n\0\r\n", 10));
+    for (const std::string& input : {std::string(MT_EXAMPLES "/no_such.txt"), binary.string()}) {
+        const CliRun result = run({"save", input, "--to", (work / "p.uul").string()});
+        EXPECT_EQ(result.code, 1) << input;
+        EXPECT_NE(result.err.find("Проект не сохранён: «" + input + "» прочитан с ошибками."), std::string::npos)
+            << result.err;
+        EXPECT_FALSE(fs::exists(work / "p")) << input;
+    }
+    EXPECT_NE(run({"save", binary.string(), "--to", (work / "p.uul").string()})
+                  .err.find("Файл «" + binary.string() + "» не является текстовым: в строке 2, позиция 1"),
+              std::string::npos);
+    for (const std::vector<std::string>& usage : {std::vector<std::string>{"save", kSwitchboard},
+                                                  {"save", kSwitchboard, "--to", (work / "p.txt").string()},
+                                                  {"generate", kSwitchboard, "--to", (work / "p.uul").string()}})
+        EXPECT_EQ(run(usage).code, 2);
+}
+
+// generate, verify and write read a project (its tree file without the mark
+// an open in the window adds, an interrupted save in its folder) and leave
+// every file of it as it was.
+TEST_F(CliFixture, ReadingAProjectNeverWritesIt)
+{
+    const fs::path work = OutDir("read_only");
+    Project tarvel;
+    Project diagram;
+    RecordingDialogs dialogs;
+    ASSERT_TRUE(ImportTarvelFile(tarvel, kTarvel, dialogs));
+    ASSERT_TRUE(ImportDiagramFile(diagram, kSwitchboard, dialogs));
+    const fs::path project = work / "project";
+    SaveProjectFiles(diagram, project, u"p");
+    const fs::path expected = OutDir("read_only_expected");
+    SaveProjectFiles(tarvel, expected, u"p");
+    const fs::path expectedOut = OutDir("read_only_expected_out");
+    ASSERT_EQ(run({"generate", (expected / "p.uul").string(), "--out", expectedOut.string()}).code, 0);
+
+    // The tarvel project saved over the diagram one, cut once its journal is in place.
+    FaultyFolder cut;
+    cut.failAt = 20; // a few files moved into place, the rest in their temporaries
+    EXPECT_THROW(SaveProjectFiles(tarvel, project, u"p", cut), std::runtime_error);
+    WriteFileBytes(project / "p.lb1.saving.saving", "");
+    const FolderSnapshot before = SnapshotOf(project);
+    ASSERT_TRUE(before.contains("p.uul.journal"));
+
+    const std::string uul = (project / "p.uul").string();
+    const fs::path out = work / "out";
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"generate", uul, "--out", out.string()}, {"verify", uul}, {"write", uul}}) {
+        const CliRun result = run(command);
+        EXPECT_EQ(result.code, 0) << command[0] << ": " << result.err;
+        EXPECT_NE(result.err.find("было прервано, когда все его файлы уже были записаны целиком: проект прочитан в "
+                                  "сохранённом виде. Файлы в папке не изменены."),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(SnapshotOf(project), before) << command[0];
+    }
+    // What was read is the project of the interrupted save.
+    for (const char* file : {"structure.bin", "frames.bin"})
+        EXPECT_EQ(ReadFileBytes(out / file), ReadFileBytes(expectedOut / file)) << file;
+
+    // A structure description and its Tarvel companions stay as they were too.
+    const FolderSnapshot examples = SnapshotOf(fs::path(kTarvel).parent_path());
+    EXPECT_EQ(run({"generate", kTarvel, "--tarvel", "--out", out.string()}).code, 0);
+    EXPECT_EQ(SnapshotOf(fs::path(kTarvel).parent_path()), examples);
+}
+
+TEST_F(CliFixture, FailedGenerationLeavesNoEarlierResults)
+{
+    const fs::path out = OutDir("stale");
+    ASSERT_EQ(run({"generate", kTarvel, "--tarvel", "--out", out.string()}).code, 0);
+    ASSERT_TRUE(fs::exists(out / "frames.bin"));
+
+    const std::string missing = MT_EXAMPLES "/no_such.txt";
+    const CliRun result = run({"generate", missing, "--out", out.string()});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_FALSE(fs::exists(out / "structure.bin"));
+    EXPECT_FALSE(fs::exists(out / "frames.bin"));
+    EXPECT_NE(ReadFileBytes(out / "report.json").find("\"messages\":[\"File does not exist\\nФайл «" + missing + "»\"]"),
+              std::string::npos)
+        << ReadFileBytes(out / "report.json");
 }

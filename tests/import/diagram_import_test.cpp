@@ -1,5 +1,6 @@
 #include "import/diagram_import.h"
 #include "model/error_report.h"
+#include "not_text_file.h"
 #include "support/recording_dialogs.h"
 #include "text/text_file.h"
 
@@ -145,8 +146,10 @@ TEST(DiagramImport, MissingFileLeavesTheProjectEmpty)
     Project project;
     RecordingDialogs dialogs;
     ImportDiagramFile(project, kExample, dialogs);
-    EXPECT_FALSE(ImportDiagramFile(project, Path(testing::TempDir()) / "nothing.txt", dialogs));
-    EXPECT_EQ(dialogs.shown.back(), (RecordingDialogs::Shown{"errorBox", u"Ошибка", u"File does not exist"}));
+    const Path missing = Path(testing::TempDir()) / "nothing.txt";
+    EXPECT_FALSE(ImportDiagramFile(project, missing, dialogs));
+    EXPECT_EQ(dialogs.shown.back(), (RecordingDialogs::Shown{"errorBox", u"Ошибка",
+                                                             u"File does not exist\nФайл «" + FromUtf8(missing.string()) + u"»"}));
     EXPECT_EQ(project.blockCount, 0);
     EXPECT_TRUE(project.sensors.empty());
 }
@@ -163,8 +166,10 @@ TEST(DiagramImport, IncompleteLastGroupKeepsWhatWasRead)
         ImportDiagramFile(project, path, dialogs);
         FAIL() << "no error";
     } catch (const ListIndexError& error) {
-        EXPECT_EQ(FromUtf8(error.what()), u"List index out of bounds (7)");
-        EXPECT_EQ(ErrorReportText(FromUtf8(error.what())), u"List index out of bounds (7)");
+        // The described text, then a line that names the file and the line.
+        const Text text = FromUtf8(error.what());
+        EXPECT_TRUE(text.starts_with(u"List index out of bounds (7)\nФайл «" + FromUtf8(path.string()) + u"», строка 8: "))
+            << error.what();
     }
     EXPECT_EQ(project.blockCount, 2);
     EXPECT_EQ(project.blocks[1].name, u"КСД-2 Ячейка 2");
@@ -216,12 +221,47 @@ TEST(DiagramImport, BinaryFileDoesNotCrash)
     WriteFileBytes(path, bytes);
     Project project;
     RecordingDialogs dialogs;
-    try {
-        ImportDiagramFile(project, path, dialogs);
-    } catch (const ListIndexError&) {
-        // an incomplete last group is reported like any other
+    EXPECT_FALSE(ImportDiagramFile(project, path, dialogs));
+    EXPECT_EQ(project.blockCount, 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.find(u"не является текстовым"), Text::npos);
+}
+
+// A NUL byte would otherwise turn a sensor block into an unknown one and
+// shift every later address; nothing of such a file is imported.
+TEST(DiagramImport, ControlCharactersRefuseTheFile)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char16_t* where; // line, position, code
+    };
+    const std::string block = EncodeCp1251Lines(SensorBlock(1));
+    const Case cases[] = {
+        {"nul in a sensor line", std::string("\xCA\xD1\xC4-1 x\r\n\xC2\xCE\xC4 1\0-x\r\n", 18) + block, u"в строке 2, позиция 6, стоит управляющий символ с кодом 0"},
+        {"utf-16 without its mark", std::string("\x1A\x04\x21\x04", 4), u"в строке 1, позиция 1, стоит управляющий символ с кодом 26"},
+        {"escape in the last line", block + "\x1B[0m\r\n", u"в строке 6, позиция 1, стоит управляющий символ с кодом 27"},
+        {"delete", block + "\x7F", u"в строке 6, позиция 1, стоит управляющий символ с кодом 127"},
+    };
+    for (const Case& c : cases) {
+        const Path path = Path(testing::TempDir()) / "control.txt";
+        WriteFileBytes(path, c.bytes);
+        Project project;
+        RecordingDialogs dialogs;
+        ImportDiagramFile(project, kExample, dialogs);
+        EXPECT_FALSE(ImportDiagramFile(project, path, dialogs)) << c.name;
+        EXPECT_EQ(dialogs.shown, NotTextFileBox(path, c.where)) << c.name;
+        EXPECT_EQ(project.blockCount, 0) << c.name;
+        EXPECT_TRUE(project.tree.empty()) << c.name;
     }
-    EXPECT_LE(project.blockCount, 111);
+
+    // Tabs and every kind of line end are text.
+    const Path path = Path(testing::TempDir()) / "tabs.txt";
+    WriteFileBytes(path, "\xCA\xD1\xC4-1\t\xDF\xF7\xE5\xE9\xEA\xE0\r\xC2\xCE\xC4 1-x\n\r\n\r\n\r\n");
+    Project project;
+    RecordingDialogs dialogs;
+    EXPECT_TRUE(ImportDiagramFile(project, path, dialogs));
+    EXPECT_EQ(project.blocks[0].inputs[0].signalName, u"ВОД 001");
 }
 
 TEST(DiagramImport, HugeFileIsRefusedWithAMessage)

@@ -1,4 +1,5 @@
 #include "import/tarvel_import.h"
+#include "not_text_file.h"
 #include "support/recording_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,27 @@ TEST(TarvelImport, MissingCompanionsStopWithTheGeneralReport)
     }
 }
 
+TEST(TarvelImport, CompanionThatIsNotTextRefusesTheWholeImport)
+{
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char16_t* where;
+    };
+    for (const Case& c : {Case{"ps12.vyh", std::string("O001=\xCE\xF2\xEA\xEB Q1\r\nA\0B\r\n", 17), u"в строке 2, позиция 2, стоит управляющий символ с кодом 0"},
+                          Case{"ps12.lgk", "A000{A(\xC2\xCE\xC4 001)}\x01\r\n", u"в строке 1, позиция 17, стоит управляющий символ с кодом 1"}}) {
+        const Path picked = CopyPs12("not_text");
+        const Path companion = picked.parent_path() / c.file;
+        WriteFileBytes(companion, c.bytes);
+        Project project;
+        RecordingDialogs dialogs;
+        EXPECT_FALSE(ImportTarvelFile(project, picked, dialogs)) << c.file;
+        EXPECT_EQ(dialogs.shown, NotTextFileBox(companion, c.where)) << c.file;
+        EXPECT_EQ(project.blockCount, 0) << c.file;
+        EXPECT_TRUE(project.outputs.empty() && project.functions.empty()) << c.file;
+    }
+}
+
 TEST(TarvelImport, LineEndingAfterTheWordIsARangeErrorBeforeAnyFunction)
 {
     const Path picked = CopyPs12("range");
@@ -95,7 +117,8 @@ TEST(TarvelImport, LineEndingAfterTheWordIsARangeErrorBeforeAnyFunction)
         ImportTarvelFile(project, picked, dialogs);
         FAIL() << "imported";
     } catch (const std::exception& error) {
-        EXPECT_STREQ(error.what(), "Range check error");
+        EXPECT_EQ(std::string(error.what()), "Range check error\nФайл «" + (picked.parent_path() / "ps12.lgk").string() +
+                                                 "», строка 2");
     }
     EXPECT_TRUE(project.functions.empty());
     EXPECT_TRUE(project.blocks[3].outputSources[0].empty());

@@ -163,4 +163,10 @@ TEST(UnusableFunctions, AnImportStoppedPartWayCannotBeGenerated)
     EXPECT_EQ(generating.texts(), std::vector<Text>{kIncompleteProjectMessage});
     EXPECT_TRUE(project.structureFile.empty());
     EXPECT_TRUE(StaleGenerationReason(project).has_value());
+
+    RecordingDialogs saving;
+    saving.projectToSave = folder / "partial.uul";
+    EXPECT_FALSE(SaveProject(project, saving));
+    EXPECT_EQ(saving.texts(), std::vector<Text>{kIncompleteProjectNotSavedMessage});
+    EXPECT_FALSE(std::filesystem::exists(folder / "partial"));
 }

@@ -172,7 +172,8 @@ TEST(ProjectFiles, MissingCompanionsShowTheirMessagesAndKeepTheOpenProject)
         ResetProject(project);
         project.blocks[0].name = u"открытый проект";
         EXPECT_FALSE(OpenProjectFile(project, folder / "pump.uul", dialogs)) << c.removed;
-        EXPECT_EQ(dialogs.shown, (std::vector<RecordingDialogs::Shown>{{"message", u"mini_Tarvel", c.message}}));
+        const Text named = Text(c.message) + u"\nФайл «" + FromUtf8((folder / c.removed).string()) + u"»";
+        EXPECT_EQ(dialogs.shown, (std::vector<RecordingDialogs::Shown>{{"message", u"mini_Tarvel", named}}));
         EXPECT_EQ(project.blocks[0].name, u"открытый проект") << c.removed;
     }
 }
@@ -190,7 +191,7 @@ TEST(ProjectFiles, BrokenFilesThrowAndKeepTheOpenProject)
         {"does not fit 8 bits", "pump.uul", "0\r\n300\r\n", "не является числом"},
         {"too short", "pump.uul", "0\r\n3\r\n2\r\nКСД\r\n", "обрывается"},
         {"tree too deep", "pump.tv1", std::string("r\0\r\0\n\0\t\0\t\0x\0", 12), "глубже"},
-        {"no .uul", "pump.uul", "", "Cannot open"},
+        {"no .uul", "pump.uul", "", "Не удалось открыть файл «"},
     };
     for (const Case& c : cases) {
         const Path folder = CopyPumpProject("broken");

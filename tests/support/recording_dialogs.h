@@ -4,6 +4,7 @@
 #include "model/user_dialogs.h"
 
 #include <deque>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct RecordingDialogs : UserDialogs {
         Text title;
         Text text;
         bool operator==(const Shown&) const = default;
+        friend void PrintTo(const Shown& s, std::ostream* os)
+        {
+            *os << s.kind << " «" << ToUtf8(s.title) << "»: " << ToUtf8(s.text);
+        }
     };
 
     std::vector<Shown> shown;
