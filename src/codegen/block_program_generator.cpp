@@ -26,13 +26,13 @@ namespace {
 // diagrams of the functions checked so far and the blocks generated so far.
 struct Run {
     Run(const Project& project, ImageGate& imageGate)
-        : signals(project), entries(project.functions), gate(imageGate)
+        : signals(project), entries(imageGate.parsedEntries()), gate(imageGate)
     {
     }
     std::set<Text> unusable; // the names of the functions the rules refuse
     FunctionSlotTable slots;
     SignalCodes signals;
-    ParsedEntries entries;
+    ParsedEntries& entries; // the gate's: each function text is parsed once
     ImageGate& gate;
     GeneratedBlockCache generated;
 };
@@ -136,7 +136,7 @@ BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, U
     }
     // The described rules can leave a line that is no instruction («SA O000»).
     const bool encodable = std::all_of(program.begin(), program.end(),
-                                       [](const Text& line) { return ParseInstructionLine(line).has_value(); });
+                                       [](const Text& line) { return ParseInstructionParts(line).has_value(); });
     std::optional<Judged> judged;
     if (encodable && program.size() <= kMaxProgramLines)
         judged = EncodeAndJudge(project, blockIndex, program, run, dialogs);

@@ -425,6 +425,11 @@ const std::vector<UnusableFunction>& ImageGate::unusableFunctions() const
     return state_->names.unusableFunctions();
 }
 
+ParsedEntries& ImageGate::parsedEntries()
+{
+    return state_->entries;
+}
+
 std::optional<GateFailure> ImageGate::check(const SentImage& image, const std::vector<Text>& functionSlots)
 {
     State& state = *state_;

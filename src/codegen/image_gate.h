@@ -12,6 +12,7 @@
 // while no two different functions share a code or a register pair.
 #pragma once
 
+#include "logic/function_closure.h"
 #include "logic/function_rules.h"
 #include "model/project.h"
 
@@ -51,6 +52,8 @@ public:
 
     // The functions the rules refuse, as the gate found them.
     const std::vector<UnusableFunction>& unusableFunctions() const;
+    // The function texts as the gate parsed them, for others to share.
+    ParsedEntries& parsedEntries();
 
 private:
     struct State;

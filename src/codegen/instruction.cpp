@@ -4,13 +4,15 @@
 
 namespace {
 
-constexpr std::array<const char16_t*, 8> kMnemonicTexts = {u"AND", u"ORL", u"NOT", u"ST0",
-                                                            u"ST1", u"SAV", u"RED", u"END"};
+constexpr std::array<TextView, 8> kMnemonicTexts = {u"AND", u"ORL", u"NOT", u"ST0",
+                                                    u"ST1", u"SAV", u"RED", u"END"};
 
 } // namespace
 
 std::optional<Mnemonic> MnemonicFromText(TextView text)
 {
+    if (text.size() != 3)
+        return std::nullopt;
     for (std::size_t i = 0; i < kMnemonicTexts.size(); ++i)
         if (text == kMnemonicTexts[i])
             return static_cast<Mnemonic>(i);
@@ -19,7 +21,7 @@ std::optional<Mnemonic> MnemonicFromText(TextView text)
 
 Text MnemonicText(Mnemonic mnemonic)
 {
-    return kMnemonicTexts[static_cast<std::size_t>(mnemonic)];
+    return Text(kMnemonicTexts[static_cast<std::size_t>(mnemonic)]);
 }
 
 bool TakesOperand(Mnemonic mnemonic)
