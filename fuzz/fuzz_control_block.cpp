@@ -3,7 +3,7 @@
 // input sets. Every answer is a four-byte reply whose checksum holds (or the
 // fault's own bytes), and no frame is counted without its start byte.
 #include "fuzz_support.h"
-#include "codegen/crc16.h"
+#include "program/crc16.h"
 #include "link/frame_sequence.h"
 #include "link/reply.h"
 #include "link/simulated_control_block.h"

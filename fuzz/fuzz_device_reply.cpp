@@ -2,7 +2,7 @@
 // the bytes may arrive, and the transfer's reply handling over any sequence
 // of replies and Yes/No answers.
 #include "fuzz_support.h"
-#include "codegen/crc16.h"
+#include "program/crc16.h"
 #include "link/frame_sequence.h"
 #include "link/link_messages.h"
 #include "link/manual_clock.h"

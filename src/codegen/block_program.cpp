@@ -1,6 +1,6 @@
 #include "codegen/block_program.h"
 
-#include "codegen/decimal_number.h"
+#include "text/decimal_number.h"
 #include "logic/function_text.h"
 
 #include <set>
@@ -53,23 +53,17 @@ void BuildHigherFirst(ProgramText& program, const ProgramText& higher, const Tex
 
 } // namespace
 
-bool NamesLogicFunction(TextView source)
-{
-    return !source.empty() && (source[0] == u'A' || source[0] == u'O' || source[0] == u'U');
-}
-
 Text OutputStore(const sUDZUnit& block, std::size_t output)
 {
-    const bool forbidding = Contains(block.outputs[output].text, u"Запрет");
-    return Text(forbidding ? u"SAV SOT" : u"SAV POP") + (output == 0 ? u"1" : u"2");
+    return u"SAV " + OutputCell(output, block.outputs[output].text);
 }
 
 ProgramText BuildDescribedBlockProgram(const Project& project, const sUDZUnit& block)
 {
     const Text& e = block.outputSources[0];
     const Text& g = block.outputSources[1];
-    const ProgramText* pe = NamesLogicFunction(e) ? FindFunctionProgram(project, e) : nullptr;
-    const ProgramText* pg = NamesLogicFunction(g) ? FindFunctionProgram(project, g) : nullptr;
+    const ProgramText* pe = NamesFunction(e) ? FindFunctionProgram(project, e) : nullptr;
+    const ProgramText* pg = NamesFunction(g) ? FindFunctionProgram(project, g) : nullptr;
     ProgramText program;
     if (pe && pg) {
         const auto numberE = FunctionNumber(e);
@@ -133,7 +127,7 @@ BlockFunctionsLookup CollectBlockFunctions(ParsedEntries& entries, const std::ve
         if (source.empty())
             continue;
         needed.outputs.push_back({Copy(OutputStore(block, output), 5, 4), source});
-        if (!NamesLogicFunction(source))
+        if (!NamesFunction(source))
             continue;
         ClosureLookup lookup = CollectFunctionClosure(entries, functions, source);
         if (!lookup.closure)

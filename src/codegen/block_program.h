@@ -4,15 +4,13 @@
 // each output's source and stores it into the output.
 #pragma once
 
-#include "codegen/program_text.h"
+#include "program/program_text.h"
 #include "logic/function_closure.h"
 #include "logic/program_check.h"
 #include "model/project.h"
 
 #include <array>
 #include <optional>
-
-bool NamesLogicFunction(TextView source); // "A…", "O…" or "U…"
 
 // "SAV SOT1" when the output's text contains "Запрет", otherwise "SAV POP1"
 // (output 0), "SAV SOT2" / "SAV POP2" (output 1).

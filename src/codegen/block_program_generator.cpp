@@ -4,7 +4,7 @@
 #include "codegen/function_slot_table.h"
 #include "codegen/generated_block_cache.h"
 #include "codegen/image_gate.h"
-#include "codegen/instruction.h"
+#include "program/instruction.h"
 #include "codegen/program_image.h"
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
@@ -41,7 +41,7 @@ struct Run {
 std::optional<Text> FunctionSourceWithoutEntry(const Project& project, const sUDZUnit& block)
 {
     for (const Text& source : block.outputSources)
-        if (NamesLogicFunction(source) && !FindFunctionEntry(project.functions, source))
+        if (NamesFunction(source) && !FindFunctionEntry(project.functions, source))
             return source;
     return std::nullopt;
 }

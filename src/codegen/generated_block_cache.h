@@ -4,7 +4,7 @@
 // table only grows, the same image, without building or checking again.
 #pragma once
 
-#include "codegen/program_text.h"
+#include "program/program_text.h"
 #include "model/project.h"
 
 #include <array>

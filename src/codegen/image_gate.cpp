@@ -2,9 +2,9 @@
 
 #include "codegen/block_program.h"
 #include "codegen/block_program_view.h"
-#include "codegen/decision_diagrams.h"
-#include "codegen/instruction.h"
-#include "codegen/one_bit_machine.h"
+#include "program/decision_diagrams.h"
+#include "program/instruction.h"
+#include "program/one_bit_machine.h"
 #include "codegen/operand.h"
 #include "codegen/program_image.h"
 #include "logic/function_rules.h"
@@ -223,9 +223,9 @@ std::optional<Node> NameAlgebra::input(const Text& name)
 {
     if (IsMemoryCell(name))
         return std::nullopt;
-    if (name == u"C000" || name == u"C001")
-        return constant(name == u"C001");
-    if (name.starts_with(u"U"))
+    if (IsConstantArgument(name))
+        return constant(ConstantValue(name));
+    if (FunctionKindOfName(name) == FunctionKind::breakerFailure)
         return variables_.of(names_.breakerFailureCode(name));
     return variables_.of(names_.signalCode(name));
 }
@@ -302,10 +302,10 @@ private:
                 throw ImageFault{{}, u"номер УРОВ функции " + function.name + u" не читается"};
             const auto r = static_cast<std::uint16_t>(function.breakerFailure.number - 1);
             registers.insert_or_assign(static_cast<std::uint16_t>(kTurCodeBase + r),
-                                       std::pair{expected.registers.at(BreakerFailureRegister(u"TUR", r + 1)),
+                                       std::pair{expected.registers.at(TInputRegister(r + 1)),
                                                  u"Т-вход функции " + function.name});
             registers.insert_or_assign(static_cast<std::uint16_t>(kMurCodeBase + r),
-                                       std::pair{expected.registers.at(BreakerFailureRegister(u"MUR", r + 1)),
+                                       std::pair{expected.registers.at(MInputRegister(r + 1)),
                                                  u"М-вход функции " + function.name});
         }
 

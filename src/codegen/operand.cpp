@@ -1,6 +1,6 @@
 #include "codegen/operand.h"
 
-#include "codegen/decimal_number.h"
+#include "text/decimal_number.h"
 #include "logic/function_text.h"
 
 namespace {
@@ -40,7 +40,6 @@ std::optional<std::uint16_t> RegisterCode(const Text& name, std::uint16_t base)
     return static_cast<std::uint16_t>(base + *number);
 }
 
-constexpr const char16_t* kOutputCells[] = {u"POP1", u"SOT1", u"POP2", u"SOT2"};
 
 // A signal of a block without a valid network address has no cell of its
 // own; such records are passed over.
@@ -73,31 +72,6 @@ std::optional<std::uint16_t> SignalCodes::find(const Text& name) const
 {
     const auto found = codes_.find(name);
     return found == codes_.end() ? std::nullopt : std::optional(found->second);
-}
-
-bool IsInputCode(std::uint16_t code)
-{
-    return code < kFunctionCodeBase || (code > kBreakerFailureCodeBase && code < kOutputCodeBase);
-}
-
-std::optional<std::uint16_t> OutputCellCode(TextView name)
-{
-    if (name.size() != 4)
-        return std::nullopt;
-    for (std::uint16_t i = 0; i < 4; ++i)
-        if (name == kOutputCells[i])
-            return static_cast<std::uint16_t>(kOutputCodeBase + i);
-    return std::nullopt;
-}
-
-Text OutputCellName(std::uint16_t code)
-{
-    return code >= kOutputCodeBase && code <= kLastOperandCode ? Text(kOutputCells[code - kOutputCodeBase]) : Text();
-}
-
-Text OperandNotFoundMessage(const Text& name)
-{
-    return u"Ошибка! Переменная " + name + u" не найдена!";
 }
 
 std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& name, FunctionSlotTable& slots,

@@ -148,9 +148,9 @@ private:
     {
         const BreakerFailureInputs& inputs = function.breakerFailure;
         load(inputs.tInput);
-        program_.push_back(u"SAV " + BreakerFailureRegister(u"TUR", inputs.number));
+        program_.push_back(u"SAV " + TInputRegister(inputs.number));
         load(inputs.mInput);
-        program_.push_back(u"SAV " + BreakerFailureRegister(u"MUR", inputs.number));
+        program_.push_back(u"SAV " + MInputRegister(inputs.number));
     }
 
     // The value of an argument into the accumulator, unless it is there.
@@ -158,8 +158,8 @@ private:
     {
         if (argument == accumulator_)
             return;
-        if (argument == u"C000" || argument == u"C001")
-            program_.push_back(argument == u"C001" ? u"ST1" : u"ST0");
+        if (IsConstantArgument(argument))
+            program_.push_back(ConstantValue(argument) ? u"ST1" : u"ST0");
         else
             program_.push_back(u"RED " + argument);
         accumulator_ = argument;

@@ -1,7 +1,7 @@
 #include "codegen/program_image.h"
 
-#include "codegen/crc16.h"
-#include "codegen/instruction.h"
+#include "program/crc16.h"
+#include "program/instruction.h"
 #include "codegen/operand.h"
 
 #include <array>

@@ -7,6 +7,7 @@
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 #include "model/structure_page.h"
+#include "program/operand_names.h"
 #include "text/file_error.h"
 
 #include <limits>
@@ -50,7 +51,7 @@ std::vector<Text> UnresolvedBindings(const Project& project)
             const Text& source = block.outputSources[k];
             if (source.empty())
                 continue;
-            const bool known = Contains(u"AOU", source.substr(0, 1))
+            const bool known = NamesFunction(source)
                                    ? FindFunctionEntry(project.functions, source).has_value()
                                    : project.sensors.indexOf(source) || project.discreteInputs.indexOf(source);
             if (!known)

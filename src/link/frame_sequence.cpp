@@ -1,6 +1,6 @@
 #include "link/frame_sequence.h"
 
-#include "codegen/crc16.h"
+#include "program/crc16.h"
 
 #include <algorithm>
 #include <stdexcept>

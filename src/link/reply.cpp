@@ -1,6 +1,6 @@
 #include "link/reply.h"
 
-#include "codegen/crc16.h"
+#include "program/crc16.h"
 #include "link/link_messages.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "link/simulated_control_block.h"
 
-#include "codegen/crc16.h"
+#include "program/crc16.h"
 #include "link/frame_sequence.h"
 
 #include <algorithm>

@@ -1,14 +1,9 @@
 #include "logic/argument_text.h"
 
-#include "codegen/decimal_number.h"
+#include "text/decimal_number.h"
 
 #include <algorithm>
 #include <stdexcept>
-
-bool NamesFunction(TextView argument)
-{
-    return !argument.empty() && (argument[0] == u'A' || argument[0] == u'O' || argument[0] == u'U');
-}
 
 std::size_t CountArguments(TextView arguments)
 {
@@ -37,7 +32,7 @@ std::vector<Text> ArgumentsInDefinitionOrder(TextView arguments)
 std::vector<ArgumentAtPosition> ArgumentsInProcessingOrder(TextView arguments)
 {
     std::vector<Text> tokens = ArgumentsInDefinitionOrder(arguments);
-    const auto functions = static_cast<std::size_t>(std::count_if(tokens.begin(), tokens.end(), NamesFunction));
+    const auto functions = static_cast<std::size_t>(std::count_if(tokens.begin(), tokens.end(), [](const Text& token) { return NamesFunction(token); }));
     std::reverse(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(functions));
     std::vector<ArgumentAtPosition> ordered(tokens.size());
     for (std::size_t position = 0; position < tokens.size(); ++position) {

@@ -2,6 +2,7 @@
 // «(A000,O001,ВОД 003)» or, for a breaker-failure function, «T(x),M(y))УРОВk».
 #pragma once
 
+#include "program/operand_names.h"
 #include "text/text.h"
 
 #include <vector>
@@ -22,8 +23,6 @@ ArgumentAtPosition ArgumentAt(TextView arguments, std::size_t position);
 
 // The arguments in the order they are written.
 std::vector<Text> ArgumentsInDefinitionOrder(TextView arguments);
-
-bool NamesFunction(TextView argument); // first character "A", "O" or "U"
 
 struct BreakerFailureInputs {
     Text tInput;

@@ -12,16 +12,14 @@ ParsedFunction ParseFunction(const Text& name, const Text& definition)
     ParsedFunction parsed;
     parsed.name = name;
     const Text arguments = Copy(definition, 2, static_cast<long long>(definition.size()));
-    const char16_t letter = name.empty() ? u'\0' : name[0];
-    if (letter == u'A' || letter == u'O') {
-        parsed.kind = letter == u'A' ? FunctionKind::AND : FunctionKind::OR;
-        parsed.arguments = ArgumentsInDefinitionOrder(arguments);
-    } else if (letter == u'U') {
-        parsed.kind = FunctionKind::breakerFailure;
-        parsed.breakerFailure = SplitBreakerFailureDefinition(arguments);
-    } else {
+    const auto kind = FunctionKindOfName(name);
+    if (!kind)
         throw std::invalid_argument("function name of no known kind: " + ToUtf8(name));
-    }
+    parsed.kind = *kind;
+    if (*kind == FunctionKind::breakerFailure)
+        parsed.breakerFailure = SplitBreakerFailureDefinition(arguments);
+    else
+        parsed.arguments = ArgumentsInDefinitionOrder(arguments);
     return parsed;
 }
 
@@ -47,7 +45,7 @@ public:
             for (const Text& input : {parsed->breakerFailure.tInput, parsed->breakerFailure.mInput}) {
                 if (!NamesFunction(input))
                     continue;
-                if (input[0] == u'U') {
+                if (FunctionKindOfName(input) == FunctionKind::breakerFailure) {
                     if (!find(input, *index))
                         return false;
                 } else {
@@ -88,11 +86,6 @@ private:
 };
 
 } // namespace
-
-bool IsConstantArgument(TextView argument)
-{
-    return argument == u"C000" || argument == u"C001";
-}
 
 const std::shared_ptr<const ParsedFunction>& ParsedEntries::at(std::size_t index)
 {

@@ -9,12 +9,11 @@
 
 #include "logic/argument_text.h"
 #include "model/project.h"
+#include "program/operand_names.h"
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-enum class FunctionKind { AND, OR, breakerFailure };
 
 struct ParsedFunction {
     Text name;
@@ -52,5 +51,3 @@ private:
 ClosureLookup CollectFunctionClosure(const std::vector<FunctionEntry>& functions, const Text& name);
 ClosureLookup CollectFunctionClosure(ParsedEntries& entries, const std::vector<FunctionEntry>& functions,
                                      const Text& name);
-
-bool IsConstantArgument(TextView argument); // "C000", "C001"

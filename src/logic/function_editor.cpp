@@ -1,6 +1,6 @@
 #include "logic/function_editor.h"
 
-#include "codegen/decimal_number.h"
+#include "text/decimal_number.h"
 #include "logic/argument_text.h"
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
@@ -9,16 +9,6 @@
 #include <stdexcept>
 
 namespace {
-
-char16_t KindLetter(FunctionKind kind)
-{
-    switch (kind) {
-    case FunctionKind::AND: return u'A';
-    case FunctionKind::OR: return u'O';
-    case FunctionKind::breakerFailure: return u'U';
-    }
-    return u'A';
-}
 
 Text Join(const std::vector<Text>& texts)
 {
@@ -184,7 +174,7 @@ CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const
         if (!ChangedArgumentsNameEarlierFunctions(project, editor, dialogs))
             return result;
     }
-    Text name = Text(1, KindLetter(editor.kind)) + ZeroPadded(number, 3);
+    Text name = Text(1, FunctionLetter(editor.kind)) + ZeroPadded(number, 3);
     if (editor.editMode && name != oldName && FindFunctionEntry(project.functions, name))
         return Refuse(dialogs, u"Ошибка! Имя " + name + u" уже занято другой функцией! Тип функции изменить нельзя."),
                result;
@@ -213,7 +203,7 @@ CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const
         if (newBreakerFailureNumber)
             project.urovCount = static_cast<std::uint8_t>(urovNumber);
     } else {
-        definition = Text(1, KindLetter(editor.kind)) + u"(" + Join(editor.arguments) + u")";
+        definition = Text(1, FunctionLetter(editor.kind)) + u"(" + Join(editor.arguments) + u")";
     }
 
     for (const FunctionEntry& entry : project.functions)

@@ -1,6 +1,6 @@
 #include "logic/function_program_builder.h"
 
-#include "codegen/operand.h"
+#include "program/operand_names.h"
 #include "logic/function_closure.h"
 #include "logic/function_text.h"
 #include "logic/merged_program.h"

@@ -3,7 +3,7 @@
 // is wrong or too large to check, builds the plain program instead.
 #pragma once
 
-#include "codegen/program_text.h"
+#include "program/program_text.h"
 #include "model/project.h"
 #include "model/user_dialogs.h"
 

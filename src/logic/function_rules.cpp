@@ -1,6 +1,7 @@
 #include "logic/function_rules.h"
 
 #include "logic/function_text.h"
+#include "program/operand_names.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ std::vector<TextView> SplitAtCommas(TextView text)
     }
 }
 
-bool IsConstant(TextView argument)
-{
-    return argument == u"C000" || argument == u"C001";
-}
-
-bool NamesAnyFunction(TextView argument)
-{
-    return !argument.empty() && (argument[0] == u'A' || argument[0] == u'O' || argument[0] == u'U');
-}
-
 // The rules for one entry, with the verdicts on the entries before it known.
 class EntryRules {
 public:
@@ -43,13 +34,14 @@ public:
     std::optional<Text> problem(const Text& text) const
     {
         const Text name = FunctionNameOf(text);
-        if (name.size() < 2 || !Contains(u"AOU", name.substr(0, 1)) || !AllDigits(name.substr(1)) ||
+        if (name.size() < 2 || !NamesFunction(name) || !AllDigits(name.substr(1)) ||
             !text.ends_with(u"}"))
             return Text(u"запись функции не распознана (ожидается, например, A001{A(ВОД 001,ВОД 002)})");
         if (list_.firstNamed(name) < index_)
             return u"имя " + name + u" уже занято функцией выше";
         const Text definition = FunctionDefinitionOf(text);
-        return name[0] == u'U' ? breakerFailureProblem(text, definition) : combinationProblem(name, definition);
+        return FunctionKindOfName(name) == FunctionKind::breakerFailure ? breakerFailureProblem(text, definition)
+                                                                        : combinationProblem(name, definition);
     }
 
 private:
@@ -89,11 +81,11 @@ private:
     {
         if (argument.empty() || argument.find_first_of(u"(){},") != TextView::npos)
             return u"аргумент «" + Text(argument) + u"» не распознан";
-        if (IsConstant(argument))
+        if (IsConstantArgument(argument))
             return constantAllowed ? std::nullopt
                                    : std::optional<Text>(u"константа " + Text(argument) +
                                                          u" допустима только на входах УРОВ");
-        if (NamesAnyFunction(argument)) {
+        if (NamesFunction(argument)) {
             const std::size_t entry = list_.firstNamed(argument);
             if (entry >= index_)
                 return u"функция " + Text(argument) + u" не задана выше в списке функций";
@@ -116,7 +108,7 @@ private:
 
 std::optional<long> BreakerFailureNumber(const Text& text)
 {
-    if (!FunctionNameOf(text).starts_with(u"U"))
+    if (FunctionKindOfName(FunctionNameOf(text)) != FunctionKind::breakerFailure)
         return std::nullopt;
     const Text definition = FunctionDefinitionOf(text);
     const std::size_t at = definition.rfind(u"УРОВ");

@@ -17,8 +17,6 @@ struct FunctionValues {
     std::map<Text, Value> registers; // "TUR0", "MUR0", …; a later function of the closure wins
 };
 
-Text BreakerFailureRegister(const char16_t* prefix, long number); // ("TUR", 1) → "TUR0"
-
 // What functions already evaluated came to, by function name, so that a run
 // over many closures of one function list evaluates each function once.
 template <class Value>
@@ -33,9 +31,8 @@ FunctionValues<typename Algebra::Value> EvaluateFunctions(const FunctionClosure&
 {
     using Value = typename Algebra::Value;
     auto valueOf = [&](const Text& argument) -> Value {
-        // Only AND and OR functions, "A…" and "O…", have results.
-        const bool function = !argument.empty() && (argument[0] == u'A' || argument[0] == u'O');
-        if (const auto result = function ? known.results.find(argument) : known.results.end();
+        // Only AND and OR functions have results.
+        if (const auto result = NamesAndOrFunction(argument) ? known.results.find(argument) : known.results.end();
             result != known.results.end())
             return result->second;
         if (auto input = algebra.input(argument))
@@ -53,8 +50,8 @@ FunctionValues<typename Algebra::Value> EvaluateFunctions(const FunctionClosure&
                                                                valueOf(function.breakerFailure.mInput)})
                              .first;
             const long number = function.breakerFailure.number;
-            values.registers.insert_or_assign(BreakerFailureRegister(u"TUR", number), inputs->second.first);
-            values.registers.insert_or_assign(BreakerFailureRegister(u"MUR", number), inputs->second.second);
+            values.registers.insert_or_assign(TInputRegister(number), inputs->second.first);
+            values.registers.insert_or_assign(MInputRegister(number), inputs->second.second);
             continue;
         }
         auto result = known.results.find(function.name);

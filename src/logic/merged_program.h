@@ -5,7 +5,7 @@
 // where it is wrong.
 #pragma once
 
-#include "codegen/program_text.h"
+#include "program/program_text.h"
 #include "model/project.h"
 
 #include <optional>

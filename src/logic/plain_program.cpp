@@ -38,8 +38,8 @@ ProgramText BuildPlainFunctionProgram(const FunctionClosure& closure)
         const ParsedFunction& function = *parsed;
         if (function.kind == FunctionKind::breakerFailure) {
             const BreakerFailureInputs& inputs = function.breakerFailure;
-            AppendRegisterStore(program, inputs.tInput, BreakerFailureRegister(u"TUR", inputs.number));
-            AppendRegisterStore(program, inputs.mInput, BreakerFailureRegister(u"MUR", inputs.number));
+            AppendRegisterStore(program, inputs.tInput, TInputRegister(inputs.number));
+            AppendRegisterStore(program, inputs.mInput, MInputRegister(inputs.number));
             continue;
         }
         const bool isAnd = function.kind == FunctionKind::AND;

@@ -5,7 +5,7 @@
 // merges cleanly into others.
 #pragma once
 
-#include "codegen/program_text.h"
+#include "program/program_text.h"
 #include "logic/function_closure.h"
 
 ProgramText BuildPlainFunctionProgram(const FunctionClosure& closure);

@@ -1,7 +1,7 @@
 #include "logic/program_check.h"
 
-#include "codegen/decision_diagrams.h"
-#include "codegen/one_bit_machine.h"
+#include "program/decision_diagrams.h"
+#include "program/one_bit_machine.h"
 #include "logic/function_values.h"
 
 #include <unordered_map>

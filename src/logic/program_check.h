@@ -6,7 +6,7 @@
 // own value, and every start line must open a segment that ends in a store.
 #pragma once
 
-#include "codegen/program_text.h"
+#include "program/program_text.h"
 #include "logic/function_closure.h"
 
 #include <memory>

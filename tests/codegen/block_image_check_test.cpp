@@ -4,7 +4,7 @@
 // and the described program is replaced only where its image would be wrong.
 #include "codegen/block_program.h"
 #include "codegen/block_program_generator.h"
-#include "codegen/instruction.h"
+#include "program/instruction.h"
 #include "codegen/image_gate.h"
 #include "codegen/program_image.h"
 #include "import/diagram_import.h"

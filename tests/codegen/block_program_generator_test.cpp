@@ -1,5 +1,5 @@
 #include "codegen/block_program_generator.h"
-#include "codegen/program_text.h"
+#include "program/program_text.h"
 #include "codegen/image_gate.h"
 #include "codegen/program_image.h"
 #include "logic/function_program_rebuild.h"

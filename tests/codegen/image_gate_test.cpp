@@ -3,7 +3,7 @@
 // judged by operand code.
 #include "codegen/image_gate.h"
 #include "codegen/program_image.h"
-#include "codegen/program_text.h"
+#include "program/program_text.h"
 #include "logic/function_program_rebuild.h"
 #include "support/recording_dialogs.h"
 #include "support/signal_lists.h"

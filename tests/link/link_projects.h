@@ -1,7 +1,7 @@
 // Projects and frame checks shared by the link tests.
 #pragma once
 
-#include "codegen/crc16.h"
+#include "program/crc16.h"
 #include "codegen/program_image.h"
 #include "link/frame_sequence.h"
 #include "model/project.h"

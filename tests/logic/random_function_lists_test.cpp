@@ -3,7 +3,7 @@
 // is wrong. The judge runs the programs on every input combination, 64 at a
 // time as bits of a word, independently of the decision diagrams the builder
 // checks with.
-#include "codegen/one_bit_machine.h"
+#include "program/one_bit_machine.h"
 #include "logic/function_closure.h"
 #include "logic/function_program_builder.h"
 #include "logic/function_text.h"

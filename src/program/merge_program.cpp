@@ -1,4 +1,5 @@
-#include "codegen/program_text.h"
+#include "program/operand_names.h"
+#include "program/program_text.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ void AppendSegment(ProgramText& target, const ProgramText& source, Segment segme
     for (std::size_t k = segment.start + 1; k < segment.end; ++k) {
         const Text& line = source[k];
         if (Reads(line)) {
-            if (line.size() >= 5 && (line[4] == u'A' || line[4] == u'O'))
+            if (line.size() >= 5 && NamesAndOrFunction(TextView(line).substr(4)))
                 MarkSaveUsed(target, Copy(line, 5, static_cast<long long>(line.size())));
             target.push_back(line);
         } else if (Contains(line, u"SAV") && IsMarked(line)) {

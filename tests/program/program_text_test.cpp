@@ -1,4 +1,4 @@
-#include "codegen/program_text.h"
+#include "program/program_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "codegen/decimal_number.h"
+#include "text/decimal_number.h"
 
 std::optional<long> ParseDecimal(TextView text)
 {

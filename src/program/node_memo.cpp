@@ -1,4 +1,4 @@
-#include "codegen/node_memo.h"
+#include "program/node_memo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "codegen/one_bit_machine.h"
+#include "program/one_bit_machine.h"
 
 #include <gtest/gtest.h>
 

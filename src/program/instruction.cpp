@@ -1,4 +1,4 @@
-#include "codegen/instruction.h"
+#include "program/instruction.h"
 
 #include <array>
 

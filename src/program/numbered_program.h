@@ -4,8 +4,8 @@
 // names line by line.
 #pragma once
 
-#include "codegen/instruction.h"
-#include "codegen/program_text.h"
+#include "program/instruction.h"
+#include "program/program_text.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "codegen/numbered_program.h"
+#include "program/numbered_program.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "codegen/decision_diagrams.h"
+#include "program/decision_diagrams.h"
 
 #include <algorithm>
 #include <limits>

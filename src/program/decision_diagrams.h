@@ -4,7 +4,7 @@
 // function texts define, for every input combination at once.
 #pragma once
 
-#include "codegen/node_memo.h"
+#include "program/node_memo.h"
 
 #include <cstdint>
 #include <optional>

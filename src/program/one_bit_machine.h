@@ -17,9 +17,10 @@
 // of these rules reports a fault and stops.
 #pragma once
 
-#include "codegen/instruction.h"
-#include "codegen/numbered_program.h"
-#include "codegen/program_text.h"
+#include "program/instruction.h"
+#include "program/numbered_program.h"
+#include "program/operand_names.h"
+#include "program/program_text.h"
 
 #include <map>
 #include <optional>
@@ -93,11 +94,6 @@ ProgramRun<Cell, typename Algebra::Value> RunInstructions(const std::vector<Inst
     }
     return run;
 }
-
-// Function results ("A…", "O…"), the breaker-failure registers ("TUR…",
-// "MUR…") and the block outputs are memory cells; signal names, breaker-
-// failure results ("U…", device registers) and the constants are inputs.
-bool IsMemoryCell(TextView name);
 
 // Runs program lines without marks; a line that is no instruction is a fault.
 template <class Algebra>

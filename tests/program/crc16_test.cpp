@@ -1,4 +1,4 @@
-#include "codegen/crc16.h"
+#include "program/crc16.h"
 
 #include <gtest/gtest.h>
 
