@@ -7,7 +7,7 @@
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 #include "logic/logic_page.h"
-#include "model/collecting_dialogs.h"
+#include "model/messages.h"
 #include "text/text_file.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ inline Lines LargestStructureDescription()
 inline std::unique_ptr<Project> LargestProject(const std::filesystem::path& scratch)
 {
     auto project = std::make_unique<Project>();
-    CollectingDialogs dialogs;
+    MessageLog dialogs;
     const auto description = scratch / "largest.txt";
     WriteFileBytes(description, EncodeCp1251Lines(LargestStructureDescription()));
     ImportDiagramFile(*project, description, dialogs);

@@ -22,7 +22,7 @@ void BM_ImportLargestDescription(benchmark::State& state)
     const auto path = Scratch() / "largest.txt";
     WriteFileBytes(path, EncodeCp1251Lines(LargestStructureDescription()));
     Project project;
-    CollectingDialogs dialogs;
+    MessageLog dialogs;
     for (auto _ : state)
         ImportDiagramFile(project, path, dialogs);
 }
@@ -31,7 +31,7 @@ BENCHMARK(BM_ImportLargestDescription)->Unit(benchmark::kMillisecond);
 void BM_GenerateLargestProject(benchmark::State& state)
 {
     auto project = LargestProject(Scratch());
-    CollectingDialogs dialogs;
+    MessageLog dialogs;
     for (auto _ : state)
         GenerateConfiguration(*project, dialogs);
     state.counters["generated"] = static_cast<double>(project->generatedBlocks.size());
@@ -42,7 +42,7 @@ BENCHMARK(BM_GenerateLargestProject)->Unit(benchmark::kMillisecond);
 void BM_GenerateLargestProjectDistinctPairs(benchmark::State& state)
 {
     auto project = LargestProjectWithDistinctPairs(Scratch());
-    CollectingDialogs dialogs;
+    MessageLog dialogs;
     for (auto _ : state)
         GenerateConfiguration(*project, dialogs);
     state.counters["generated"] = static_cast<double>(project->generatedBlocks.size());
@@ -53,7 +53,7 @@ BENCHMARK(BM_GenerateLargestProjectDistinctPairs)->Unit(benchmark::kMillisecond)
 void BM_CheckImagesOfLargestProject(benchmark::State& state)
 {
     auto project = LargestProjectWithDistinctPairs(Scratch());
-    CollectingDialogs dialogs;
+    MessageLog dialogs;
     GenerateConfiguration(*project, dialogs);
     for (auto _ : state)
         benchmark::DoNotOptimize(VerifyBlockImages(*project));
@@ -91,7 +91,7 @@ void BM_OpenLargestProject(benchmark::State& state)
     auto project = LargestProject(Scratch());
     const auto folder = Scratch() / "opened";
     SaveProjectFiles(*project, folder, u"largest");
-    CollectingDialogs dialogs;
+    MessageLog dialogs;
     for (auto _ : state) {
         auto opened = ReadProjectFiles(folder / "largest.uul", dialogs);
         benchmark::DoNotOptimize(opened);

@@ -29,8 +29,10 @@ struct FuzzDialogs : UserDialogs {
     std::size_t questions = 0;
     std::string answers;
 
-    void message(const Text& text) override { messages.push_back(text); }
-    void errorBox(const Text&, const Text& text) override { errorBoxes.push_back(text); }
+    void show(const Message& message) override
+    {
+        (message.form == MessageForm::errorBox ? errorBoxes : messages).push_back(message.text);
+    }
     bool askYesNo(const Text&) override
     {
         const std::size_t n = questions++;

@@ -60,7 +60,7 @@ private:
     void importTarvel();
     // Runs an import; whatever it left in the project is shown, also when
     // the general error report stopped it part-way.
-    void runImport(bool (*import)(Project&, const std::filesystem::path&, UserDialogs&));
+    void runImport(bool (*import)(Project&, const std::filesystem::path&, MessageSink&));
     void showTreeBlockInAddressList();
     void showAddressRowInTree();
     void toggleTree();

@@ -40,7 +40,7 @@ std::optional<std::size_t> SelectedRow(const QTableWidget* table)
 
 } // namespace
 
-void TForm2::runImport(bool (*import)(Project&, const std::filesystem::path&, UserDialogs&))
+void TForm2::runImport(bool (*import)(Project&, const std::filesystem::path&, MessageSink&))
 {
     runCommand([this, import] {
         const auto path = dialogs_->chooseTextFile();

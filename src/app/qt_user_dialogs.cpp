@@ -24,15 +24,11 @@ std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, const QStrin
 
 } // namespace
 
-void QtUserDialogs::message(const Text& text)
+void QtUserDialogs::show(const Message& message)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("mini_Tarvel"), Q(text), QMessageBox::Ok, parent_);
-    box.exec();
-}
-
-void QtUserDialogs::errorBox(const Text& title, const Text& text)
-{
-    QMessageBox box(QMessageBox::Critical, Q(title), Q(text), QMessageBox::Ok, parent_);
+    // The plain message window has no icon, whatever the severity.
+    const QMessageBox::Icon icon = message.form == MessageForm::errorBox ? QMessageBox::Critical : QMessageBox::NoIcon;
+    QMessageBox box(icon, Q(message.title), Q(message.text), QMessageBox::Ok, parent_);
     box.exec();
 }
 

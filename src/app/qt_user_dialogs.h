@@ -9,8 +9,7 @@ class QtUserDialogs : public UserDialogs {
 public:
     explicit QtUserDialogs(QWidget* parent) : parent_(parent) {}
 
-    void message(const Text& text) override;
-    void errorBox(const Text& title, const Text& text) override;
+    void show(const Message& message) override;
     bool askYesNo(const Text& text) override;
     std::optional<std::filesystem::path> chooseTextFile() override;
     std::optional<std::filesystem::path> chooseProjectToOpen() override;

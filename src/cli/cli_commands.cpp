@@ -146,7 +146,7 @@ void Save(Project& project, const Options& options, CliDialogs& dialogs, std::os
 {
     Load(project, options, dialogs);
     if (dialogs.showedError()) {
-        dialogs.message(u"Ошибка! Проект не сохранён: " + QuotedPath(options.input) + u" прочитан с ошибками.");
+        dialogs.error(u"Ошибка! Проект не сохранён: " + QuotedPath(options.input) + u" прочитан с ошибками.");
         return;
     }
     const std::filesystem::path folder = SaveFolderFor(*options.to);
@@ -185,7 +185,7 @@ void Verify(Project& project, const Options& options, CliDialogs& dialogs, std::
     for (const Text& line : lines)
         out << ToUtf8(line) << '\n';
     if (!lines.empty())
-        dialogs.message(u"Ошибка! Программы блоков не вычисляют заданную логику: несовпадений — " +
+        dialogs.error(u"Ошибка! Программы блоков не вычисляют заданную логику: несовпадений — " +
                         Decimal(static_cast<long long>(lines.size())) + u".");
 }
 

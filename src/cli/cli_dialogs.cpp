@@ -10,19 +10,14 @@ bool IsYesAnswer(const std::string& line)
     return answer == u"y" || answer == u"Y" || answer == u"д" || answer == u"Д";
 }
 
-void CliDialogs::message(const Text& text)
+void CliDialogs::show(const Message& message)
 {
-    messages_.push_back(text);
-    if (text.starts_with(u"Ошибка"))
+    messages_.push_back(message.text);
+    if (message.severity == Severity::error)
         showedError_ = true;
-    err_ << ToUtf8(text) << '\n';
-}
-
-void CliDialogs::errorBox(const Text& title, const Text& text)
-{
-    messages_.push_back(text);
-    showedError_ = true;
-    err_ << ToUtf8(title) << ": " << ToUtf8(text) << '\n';
+    if (message.form == MessageForm::errorBox)
+        err_ << ToUtf8(message.title) << ": ";
+    err_ << ToUtf8(message.text) << '\n';
 }
 
 bool CliDialogs::askYesNo(const Text& text)

@@ -11,14 +11,14 @@ class CliDialogs : public UserDialogs {
 public:
     CliDialogs(std::istream& in, std::ostream& err) : in_(in), err_(err) {}
 
-    void message(const Text& text) override;
-    void errorBox(const Text& title, const Text& text) override;
+    void show(const Message& message) override;
     bool askYesNo(const Text& text) override;
     std::optional<std::filesystem::path> chooseTextFile() override { return std::nullopt; }
     std::optional<std::filesystem::path> chooseProjectToOpen() override { return std::nullopt; }
     std::optional<std::filesystem::path> chooseProjectToSave() override { return std::nullopt; }
 
     const std::vector<Text>& messages() const { return messages_; }
+    // An error message, or the skip question (it follows a failed frame).
     bool showedError() const { return showedError_; }
 
 private:

@@ -58,7 +58,7 @@ std::optional<Text> UnusableSource(const sUDZUnit& block, const std::set<Text>& 
 // One message for every unusable function, with its reason, and the blocks
 // that get no image because they are bound to one of them.
 void ReportUnusableFunctionsAndBlocks(const Project& project, const std::vector<UnusableFunction>& functions,
-                             const std::set<Text>& names, UserDialogs& dialogs)
+                             const std::set<Text>& names, MessageSink& dialogs)
 {
     if (functions.empty())
         return;
@@ -71,7 +71,7 @@ void ReportUnusableFunctionsAndBlocks(const Project& project, const std::vector<
             blocks += (blocks.empty() ? u"" : u", ") + (u"«" + block.name + u"»");
     if (!blocks.empty())
         text += u"\nБлоки, связанные с ними, остались без программы: " + blocks + u".";
-    dialogs.message(text + u"\nИсправьте или удалите эти функции; до этого запись в устройство невозможна.");
+    dialogs.error(text + u"\nИсправьте или удалите эти функции; до этого запись в устройство невозможна.");
 }
 
 enum class BlockOutcome { generated, skipped, stop };
@@ -98,7 +98,7 @@ struct Judged {
 };
 
 Judged EncodeAndJudge(Project& project, std::size_t blockIndex, const ProgramText& program, Run& run,
-                      UserDialogs& dialogs)
+                      MessageSink& dialogs)
 {
     Judged judged{EncodeProgram(project, program, run.slots, dialogs, &run.signals), std::nullopt};
     if (judged.image.complete)
@@ -109,7 +109,7 @@ Judged EncodeAndJudge(Project& project, std::size_t blockIndex, const ProgramTex
 // Writes the described program when its image is right and it fits the line
 // limit; otherwise the plain program, which is right by construction and
 // proven all the same.
-BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, UserDialogs& dialogs)
+BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, MessageSink& dialogs)
 {
     sUDZUnit& block = project.blocks[blockIndex];
     if (const GeneratedBlock* generated = run.generated.find(block)) {
@@ -120,18 +120,18 @@ BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, U
     if (UnusableSource(block, run.unusable))
         return BlockOutcome::skipped; // reported with the functions
     if (const auto missing = FunctionSourceWithoutEntry(project, block)) {
-        dialogs.message(MissingFunctionProgramMessage(block.name, *missing));
+        dialogs.error(MissingFunctionProgramMessage(block.name, *missing));
         return BlockOutcome::skipped;
     }
     BlockFunctionsLookup needed = CollectBlockFunctions(run.entries, project.functions, block);
     if (!needed.block) {
-        dialogs.message(MissingFunctionProgramMessage(block.name, needed.missingName));
+        dialogs.error(MissingFunctionProgramMessage(block.name, needed.missingName));
         return BlockOutcome::skipped;
     }
     ProgramText program = BuildDescribedBlockProgram(project, block);
     if (!FinishBlockProgram(program)) {
         block.programList = program;
-        dialogs.message(kSegmentFailureMessage);
+        dialogs.error(kSegmentFailureMessage);
         return BlockOutcome::stop;
     }
     // The described rules can leave a line that is no instruction («SA O000»).
@@ -144,7 +144,7 @@ BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, U
         ProgramText plain = BuildPlainBlockProgram(*needed.block);
         if (plain.size() > kMaxProgramLines) {
             block.programList = program;
-            dialogs.message(kLineLimitMessage);
+            dialogs.error(kLineLimitMessage);
             return BlockOutcome::stop;
         }
         program = std::move(plain);
@@ -152,7 +152,7 @@ BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, U
     }
     if (judged->failure) {
         block.programList = std::move(program);
-        dialogs.message(GateFailureMessage({*judged->failure}));
+        dialogs.error(GateFailureMessage({*judged->failure}));
         return BlockOutcome::skipped;
     }
     SetImage(block, judged->image.words, judged->image.complete);
@@ -164,13 +164,13 @@ BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, U
 
 } // namespace
 
-bool GenerateBlockPrograms(Project& project, UserDialogs& dialogs)
+bool GenerateBlockPrograms(Project& project, MessageSink& dialogs)
 {
     ImageGate gate(project);
     return GenerateBlockPrograms(project, dialogs, gate);
 }
 
-bool GenerateBlockPrograms(Project& project, UserDialogs& dialogs, ImageGate& gate)
+bool GenerateBlockPrograms(Project& project, MessageSink& dialogs, ImageGate& gate)
 {
     Run run(project, gate);
     const std::vector<UnusableFunction>& unusable = gate.unusableFunctions();

@@ -18,6 +18,6 @@ Text MissingFunctionProgramMessage(const Text& blockName, const Text& functionNa
 // gets none. Returns false when the run stopped (no program fits 405 lines,
 // a segment the duplicate removal cannot find); the blocks before stay
 // generated and every later block is left without image and program.
-bool GenerateBlockPrograms(Project& project, UserDialogs& dialogs);
+bool GenerateBlockPrograms(Project& project, MessageSink& dialogs);
 // The same, judging the images with a gate the caller keeps on using.
-bool GenerateBlockPrograms(Project& project, UserDialogs& dialogs, ImageGate& gate);
+bool GenerateBlockPrograms(Project& project, MessageSink& dialogs, ImageGate& gate);

@@ -3,7 +3,6 @@
 #include "codegen/block_program_generator.h"
 #include "codegen/image_gate.h"
 #include "codegen/structure_file.h"
-#include "model/observing_dialogs.h"
 
 #include <algorithm>
 
@@ -37,28 +36,28 @@ void DropRefusedImages(Project& project, const std::vector<GateFailure>& failure
 
 } // namespace
 
-bool GenerateConfiguration(Project& project, UserDialogs& userDialogs)
+bool GenerateConfiguration(Project& project, MessageSink& userDialogs)
 {
-    ObservingDialogs dialogs(userDialogs);
+    MessageLog dialogs(userDialogs);
     project.lastGeneration.reset();
     for (sUDZUnit& block : project.blocks)
         block.codeLength = 0;
 
     if (project.loadIncomplete) {
         DropEveryProgram(project);
-        dialogs.message(kIncompleteProjectMessage);
-        project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), dialogs.shown(), {}};
+        dialogs.error(kIncompleteProjectMessage);
+        project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), dialogs.errorTexts(), {}};
         return false;
     }
 
     StructureFileBuild structure = BuildStructureFile(project);
     if (!structure.error.empty()) {
         project.structureFile.clear();
-        dialogs.message(structure.error);
+        dialogs.error(structure.error);
     } else {
         project.structureFile = std::move(structure.bytes);
         if (project.structureFile.size() > kStructureFileLimit)
-            dialogs.message(u"Ошибка! Превышен объем файла структуры!");
+            dialogs.error(u"Ошибка! Превышен объем файла структуры!");
     }
 
     // The gate that chose each block's program judges every image once more,
@@ -68,10 +67,10 @@ bool GenerateConfiguration(Project& project, UserDialogs& userDialogs)
     const std::vector<GateFailure> refused = gate.checkAll(ProjectImages(project), project.functionSlots);
     DropRefusedImages(project, refused);
     if (!refused.empty())
-        dialogs.message(GateFailureMessage(refused));
+        dialogs.error(GateFailureMessage(refused));
     std::vector<Text> refusedLines;
     for (const GateFailure& failure : refused)
         refusedLines.push_back(GateFailureLine(failure));
-    project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), dialogs.shown(), refusedLines};
-    return dialogs.shown().empty();
+    project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), dialogs.errorTexts(), refusedLines};
+    return !dialogs.anyError();
 }

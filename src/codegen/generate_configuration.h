@@ -13,4 +13,4 @@ extern const Text kIncompleteProjectMessage;
 // as generated; a refused one is dropped. Returns true when the generation ran clean: no message was shown. Every
 // image of an earlier run is dropped first, so that a run stopped part-way
 // leaves no stale image behind; the run is recorded for "Записать".
-bool GenerateConfiguration(Project& project, UserDialogs& dialogs);
+bool GenerateConfiguration(Project& project, MessageSink& dialogs);

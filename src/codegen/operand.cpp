@@ -75,14 +75,14 @@ std::optional<std::uint16_t> SignalCodes::find(const Text& name) const
 }
 
 std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& name, FunctionSlotTable& slots,
-                                            UserDialogs& dialogs, const SignalCodes* signals)
+                                            MessageSink& dialogs, const SignalCodes* signals)
 {
     std::optional<std::uint16_t> code;
     const char16_t first = name.empty() ? u'\0' : name[0];
     if (first == u'A' || first == u'O') {
         const auto slot = slots.slotOf(name);
         if (!slot) {
-            dialogs.message(kSlotLimitMessage);
+            dialogs.error(kSlotLimitMessage);
             return std::nullopt;
         }
         return static_cast<std::uint16_t>(kFunctionCodeBase + *slot);
@@ -108,6 +108,6 @@ std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& 
             code = signals ? signals->find(name) : SignalCode(project, name);
     }
     if (!code)
-        dialogs.message(OperandNotFoundMessage(name));
+        dialogs.error(OperandNotFoundMessage(name));
     return code;
 }

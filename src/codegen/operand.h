@@ -30,5 +30,5 @@ private:
 // nothing or the table is full.
 // signals: the project's signal codes when the caller has them.
 std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& name, FunctionSlotTable& slots,
-                                            UserDialogs& dialogs, const SignalCodes* signals = nullptr);
+                                            MessageSink& dialogs, const SignalCodes* signals = nullptr);
 

@@ -18,7 +18,7 @@ std::uint16_t GroupCheckWord(const std::uint16_t* words)
 }
 
 ProgramImage EncodeProgram(const Project& project, const std::vector<Text>& lines, FunctionSlotTable& slots,
-                           UserDialogs& dialogs, const SignalCodes* signals)
+                           MessageSink& dialogs, const SignalCodes* signals)
 {
     if (lines.size() > kMaxProgramLines)
         throw std::length_error("program of " + std::to_string(lines.size()) + " lines exceeds 405");

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-bool RefuseUnlessTextFile(const Path& path, const Lines& lines, UserDialogs& dialogs)
+bool RefuseUnlessTextFile(const Path& path, const Lines& lines, MessageSink& dialogs)
 {
     const auto control = FindControlCharacter(lines);
     if (!control)
@@ -20,7 +20,7 @@ bool RefuseUnlessTextFile(const Path& path, const Lines& lines, UserDialogs& dia
     return true;
 }
 
-std::optional<Lines> ReadStructureDescription(const Path& path, UserDialogs& dialogs)
+std::optional<Lines> ReadStructureDescription(const Path& path, MessageSink& dialogs)
 {
     std::error_code error;
     if (!std::filesystem::exists(path, error) || std::filesystem::is_directory(path, error)) {
@@ -44,13 +44,13 @@ std::optional<Lines> ReadStructureDescription(const Path& path, UserDialogs& dia
     return lines;
 }
 
-void CheckAddressedBlockLimit(unsigned nextAddress, UserDialogs& dialogs)
+void CheckAddressedBlockLimit(unsigned nextAddress, MessageSink& dialogs)
 {
     if (nextAddress > kBlockTableSize)
         dialogs.errorBox(u"Ошибка", u"Число блоков превышает допустимый предел");
 }
 
-bool ImportDiagramFile(Project& project, const Path& path, UserDialogs& dialogs)
+bool ImportDiagramFile(Project& project, const Path& path, MessageSink& dialogs)
 {
     ResetProject(project);
     const auto lines = ReadStructureDescription(path, dialogs);

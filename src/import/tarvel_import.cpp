@@ -96,7 +96,7 @@ namespace {
 
 // A companion that cannot be read is reported when the import reaches it,
 // after the structure; one that is not text refuses the whole import first.
-bool CompanionIsNotText(const Path& companion, UserDialogs& dialogs)
+bool CompanionIsNotText(const Path& companion, MessageSink& dialogs)
 {
     Lines lines;
     try {
@@ -109,7 +109,7 @@ bool CompanionIsNotText(const Path& companion, UserDialogs& dialogs)
 
 } // namespace
 
-bool ImportTarvelFile(Project& project, const Path& picked, UserDialogs& dialogs)
+bool ImportTarvelFile(Project& project, const Path& picked, MessageSink& dialogs)
 {
     ResetProject(project);
     const auto lines = ReadStructureDescription(picked, dialogs);
@@ -151,7 +151,7 @@ bool ImportTarvelFile(Project& project, const Path& picked, UserDialogs& dialogs
             text += u"\n" + line;
         text += u"\nИсправьте или удалите эти функции и связи: пока они есть, генерация сообщает об ошибке и запись в устройство "
                 u"невозможна.";
-        dialogs.message(text);
+        dialogs.error(text);
     }
     return nextAddress <= kBlockTableSize && report.empty();
 }

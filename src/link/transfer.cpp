@@ -60,9 +60,9 @@ Transfer::Next Transfer::start()
 
     const BridgeStatus opened = bridge_.open();
     if (opened != BridgeStatus::ok) {
-        dialogs_.message(kOpenFailedMessage);
+        dialogs_.error(kOpenFailedMessage);
         if (opened == BridgeStatus::permissionDenied)
-            dialogs_.message(bridge_.accessHint());
+            dialogs_.error(bridge_.accessHint());
         return Next::stop;
     }
     if (bridge_.setSpeed(kLinkBaudRate) != BridgeStatus::ok ||
@@ -91,7 +91,7 @@ Transfer::Next Transfer::readReply()
 Transfer::Next Transfer::HandleReply(const std::uint8_t* reply, std::size_t length)
 {
     if (!ReplyChecksumHolds(reply, length)) {
-        dialogs_.message(kChecksumErrorMessage);
+        dialogs_.error(kChecksumErrorMessage);
         return Next::stop;
     }
     if (IsErrorReply(reply, length)) {
@@ -122,7 +122,7 @@ Transfer::Next Transfer::sendNextFrame()
     if (cursor_ < sequence_.total())
         return Next::readReply;
     bridge_.purge();
-    dialogs_.message(kWriteFinishedMessage);
+    dialogs_.information(kWriteFinishedMessage);
     return Next::stop;
 }
 
@@ -136,7 +136,7 @@ bool Transfer::writeFrame(const FrameView& frame)
 
 Transfer::Next Transfer::failDevice()
 {
-    dialogs_.message(kDeviceErrorMessage);
+    dialogs_.error(kDeviceErrorMessage);
     return Next::stop;
 }
 

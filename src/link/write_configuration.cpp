@@ -10,32 +10,32 @@ bool WriteConfiguration(const Project& project, Bridge& bridge, UserDialogs& dia
 {
     std::size_t count = 0;
     if (bridge.countDevices(count) != BridgeStatus::ok) {
-        dialogs.message(kDeviceCountFailedMessage);
+        dialogs.error(kDeviceCountFailedMessage);
         return false;
     }
     if (count == 0) {
-        dialogs.message(kNoControlBlockMessage);
+        dialogs.error(kNoControlBlockMessage);
         return false;
     }
     if (count > 1) {
-        dialogs.message(kSeveralControlBlocksMessage);
+        dialogs.error(kSeveralControlBlocksMessage);
         return false;
     }
     if (project.generatedBlocks.empty()) {
-        dialogs.message(kNotGeneratedMessage);
+        dialogs.error(kNotGeneratedMessage);
         return false;
     }
     // Images from a generation that showed an error, or made before the
     // project last changed, must never reach the device.
     if (const auto reason = StaleGenerationReason(project)) {
-        dialogs.message(*reason);
+        dialogs.error(*reason);
         return false;
     }
     const FrameSequence sequence = BuildFrameSequence(project);
     // Right after a project is opened the generated-block list is filled but
     // nothing is generated: the sequence holds only the terminator.
     if (sequence.frameCount == 0) {
-        dialogs.message(kNotGeneratedMessage);
+        dialogs.error(kNotGeneratedMessage);
         return false;
     }
     // The last check runs over the bytes that go on the wire.
@@ -44,7 +44,7 @@ bool WriteConfiguration(const Project& project, Bridge& bridge, UserDialogs& dia
         carried.problem.empty() ? CheckBlockImages(project, project.functionSlots, carried.images)
                                 : std::vector<GateFailure>{};
     if (!carried.problem.empty() || !refused.empty()) {
-        dialogs.message(carried.problem.empty() ? GateFailureMessage(refused)
+        dialogs.error(carried.problem.empty() ? GateFailureMessage(refused)
                                                 : u"Ошибка! Кадры записи не совпадают с образами программ: " +
                                                       carried.problem + u". Запись не начата.");
         return false;

@@ -28,9 +28,9 @@ long FunctionNumber(TextView name)
     return *number;
 }
 
-bool Refuse(UserDialogs& dialogs, const Text& message)
+bool Refuse(MessageSink& dialogs, const Text& message)
 {
-    dialogs.message(message);
+    dialogs.error(message);
     return false;
 }
 
@@ -49,7 +49,7 @@ std::optional<Text> UseOfFunction(const Project& project, std::size_t index, con
 
 // A change may name only functions before the changed one.
 bool ChangedArgumentsNameEarlierFunctions(const Project& project, const FunctionEditorState& editor,
-                                          UserDialogs& dialogs)
+                                          MessageSink& dialogs)
 {
     for (const std::vector<Text>* list : {&editor.arguments, &editor.mInputs}) {
         if (list == &editor.mInputs && editor.kind != FunctionKind::breakerFailure)
@@ -127,7 +127,7 @@ void CloseFunctionEditor(FunctionEditorState& editor)
 }
 
 CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const LogicSelection& selection,
-                            UserDialogs& dialogs)
+                            MessageSink& dialogs)
 {
     CommitResult result;
     long next = project.functions.empty() ? 0 : FunctionNumber(FunctionNameOf(project.functions.back().text)) + 1;
@@ -222,7 +222,7 @@ CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const
         CloseFunctionEditor(editor);
         const std::vector<UnusableFunction> unusable = RebuildFunctionPrograms(project);
         if (!numberNote.empty())
-            dialogs.message(numberNote);
+            dialogs.information(numberNote);
         ReportUnusableFunctions(unusable, dialogs);
         result.outcome = CommitOutcome::replaced;
         return result;

@@ -18,13 +18,13 @@ struct SharedWork {
     FunctionProgramChecker checker;
 };
 
-std::optional<FunctionProgramBuild> BuildChecked(const Project& project, const Text& text, UserDialogs& dialogs,
+std::optional<FunctionProgramBuild> BuildChecked(const Project& project, const Text& text, MessageSink& dialogs,
                                                  SharedWork& shared)
 {
     FunctionProgramChecker& checker = shared.checker;
     const ClosureLookup lookup = CollectFunctionClosure(shared.entries, project.functions, FunctionNameOf(text));
     if (!lookup.closure) {
-        dialogs.message(OperandNotFoundMessage(lookup.missingName));
+        dialogs.error(OperandNotFoundMessage(lookup.missingName));
         return std::nullopt;
     }
     const FunctionClosure& closure = *lookup.closure;
@@ -47,13 +47,13 @@ std::optional<FunctionProgramBuild> BuildChecked(const Project& project, const T
 } // namespace
 
 std::optional<FunctionProgramBuild> BuildCheckedFunctionProgram(const Project& project, const Text& text,
-                                                                UserDialogs& dialogs)
+                                                                MessageSink& dialogs)
 {
     SharedWork shared(project);
     return BuildChecked(project, text, dialogs, shared);
 }
 
-std::optional<ProgramText> BuildFunctionProgram(const Project& project, const Text& text, UserDialogs& dialogs)
+std::optional<ProgramText> BuildFunctionProgram(const Project& project, const Text& text, MessageSink& dialogs)
 {
     auto build = BuildCheckedFunctionProgram(project, text, dialogs);
     if (!build)
@@ -72,7 +72,7 @@ FunctionProgramBuilder::FunctionProgramBuilder(const Project& project)
 
 FunctionProgramBuilder::~FunctionProgramBuilder() = default;
 
-std::optional<FunctionProgramBuild> FunctionProgramBuilder::build(const Text& text, UserDialogs& dialogs)
+std::optional<FunctionProgramBuild> FunctionProgramBuilder::build(const Text& text, MessageSink& dialogs)
 {
     return BuildChecked(project_, text, dialogs, *shared_);
 }

@@ -1,7 +1,6 @@
 #include "logic/function_program_rebuild.h"
 
 #include "logic/function_program_builder.h"
-#include "model/collecting_dialogs.h"
 
 std::vector<UnusableFunction> RebuildFunctionPrograms(Project& project)
 {
@@ -16,7 +15,7 @@ std::vector<UnusableFunction> RebuildFunctionPrograms(Project& project)
         if (!problem) {
             // The rules admit only what the builder can build; should it
             // still fail, the function is as unusable as a refused one.
-            CollectingDialogs messages;
+            MessageLog messages;
             try {
                 if (auto build = builder.build(project.functions[i].text, messages))
                     project.functions[i].program = std::move(build->program);
@@ -38,7 +37,7 @@ Text UnusableFunctionLine(const UnusableFunction& function)
     return function.name + u": " + function.reason;
 }
 
-void ReportUnusableFunctions(const std::vector<UnusableFunction>& unusable, UserDialogs& dialogs)
+void ReportUnusableFunctions(const std::vector<UnusableFunction>& unusable, MessageSink& dialogs)
 {
     if (unusable.empty())
         return;
@@ -47,5 +46,5 @@ void ReportUnusableFunctions(const std::vector<UnusableFunction>& unusable, User
         text += u"\n" + UnusableFunctionLine(function);
     text += u"\nИсправьте или удалите эти функции: пока они есть, генерация сообщает об ошибке и запись в устройство "
             u"невозможна.";
-    dialogs.message(text);
+    dialogs.error(text);
 }

@@ -36,7 +36,7 @@ std::vector<Text> FunctionProgramView(const Project& project, std::size_t index)
     return view;
 }
 
-bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected, UserDialogs& dialogs)
+bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected, MessageSink& dialogs)
 {
     bool deleted = false;
     for (std::size_t p = project.functions.size(); p-- > 0;) {
@@ -45,14 +45,14 @@ bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected,
         const Text name = FunctionNameOf(project.functions[p].text);
         for (std::size_t later = p + 1; later < project.functions.size(); ++later) {
             if (Contains(project.functions[later].text, name)) {
-                dialogs.message(u"Ошибка! Функция уже используется в логике! Удалите все функции где задействована " +
+                dialogs.error(u"Ошибка! Функция уже используется в логике! Удалите все функции где задействована " +
                                 name);
                 return deleted;
             }
         }
         for (const Text& output : project.outputs) {
             if (BoundSource(output) == name) {
-                dialogs.message(u"Ошибка! Функция " + name + u" связана с дискретным выходом «" + output +
+                dialogs.error(u"Ошибка! Функция " + name + u" связана с дискретным выходом «" + output +
                                 u"»! Сначала развяжите выход.");
                 return deleted;
             }
@@ -63,26 +63,26 @@ bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected,
     return deleted;
 }
 
-BindOutcome BindOutput(Project& project, const LogicSelection& selection, UserDialogs& dialogs)
+BindOutcome BindOutput(Project& project, const LogicSelection& selection, MessageSink& dialogs)
 {
     const std::size_t k =
         selection.sensors.selected.size() + selection.discreteInputs.selected.size() + selection.functions.selected.size();
     if (k >= 2) {
-        dialogs.message(u"Ошибка! Выбрано более одного аргумента!");
+        dialogs.error(u"Ошибка! Выбрано более одного аргумента!");
         return BindOutcome::refusedClearSelections;
     }
     if (k == 0) {
-        dialogs.message(u"Ошибка! Не выбрано ни одного аргумента!");
+        dialogs.error(u"Ошибка! Не выбрано ни одного аргумента!");
         return BindOutcome::refusedClearSelections;
     }
     if (!selection.outputs.current || *selection.outputs.current >= project.outputs.size()) {
-        dialogs.message(u"Ошибка! Не выбрано ни одного выхода!");
+        dialogs.error(u"Ошибка! Не выбрано ни одного выхода!");
         return BindOutcome::refusedClearSelections;
     }
     const std::size_t outputIndex = *selection.outputs.current;
     const Text outputText = project.outputs[outputIndex];
     if (Contains(outputText, u"=")) {
-        dialogs.message(u"Ошибка! Выход уже связан с функцией!");
+        dialogs.error(u"Ошибка! Выход уже связан с функцией!");
         return BindOutcome::refusedKeepSelections;
     }
     // The one selected entry is the source.

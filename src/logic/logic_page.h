@@ -10,13 +10,13 @@ std::vector<Text> FunctionProgramView(const Project& project, std::size_t index)
 // Deletes the selected entries from the last to the first. Refuses, and ends,
 // at an entry that a later entry names or an output is bound to. Returns
 // true when anything was deleted.
-bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected, UserDialogs& dialogs);
+bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected, MessageSink& dialogs);
 
 enum class BindOutcome { bound, refusedClearSelections, refusedKeepSelections };
 
 // Binds the current output entry to the one selected sensor, discrete input
 // or function.
-BindOutcome BindOutput(Project& project, const LogicSelection& selection, UserDialogs& dialogs);
+BindOutcome BindOutput(Project& project, const LogicSelection& selection, MessageSink& dialogs);
 
 // Unbinds the current output entry. Returns the entry's new position.
 std::optional<std::size_t> UnbindOutput(Project& project, std::optional<std::size_t> currentOutput);

@@ -22,7 +22,7 @@ Text ErrorReportText(const Text& errorText)
     return text;
 }
 
-void ShowErrorReport(UserDialogs& dialogs, const Text& errorText)
+void ShowErrorReport(MessageSink& messages, const Text& errorText)
 {
-    dialogs.errorBox(u"mini_Tarvel", ErrorReportText(errorText));
+    messages.errorBox(u"mini_Tarvel", ErrorReportText(errorText));
 }

@@ -1,21 +1,19 @@
-// Everything a command shows to the user or asks of the user. The window
-// implements it with message boxes and file dialogs, the headless tool with
-// standard error and standard input, tests with a recorder.
+// Everything a command shows to the user or asks of the user: messages go
+// through the sink, questions and file choices through their own seam. The
+// window implements both with message boxes and file dialogs, the headless
+// tool with standard error and standard input, tests with a recorder.
 #pragma once
 
+#include "model/messages.h"
 #include "text/text.h"
 
 #include <filesystem>
 #include <optional>
 
-class UserDialogs {
+class UserQuestions {
 public:
-    virtual ~UserDialogs() = default;
+    virtual ~UserQuestions() = default;
 
-    // Plain message window titled "mini_Tarvel" with an OK button.
-    virtual void message(const Text& text) = 0;
-    // Error box with an OK button and the given title ("Ошибка", "mini_Tarvel").
-    virtual void errorBox(const Text& title, const Text& text) = 0;
     // Error icon with Yes and No buttons; true for Yes.
     virtual bool askYesNo(const Text& text) = 0;
     // The open-text-file dialog of the imports ("TextFiles|*.txt").
@@ -26,6 +24,8 @@ public:
     virtual std::optional<std::filesystem::path> chooseProjectToSave() = 0;
 };
 
+class UserDialogs : public MessageSink, public UserQuestions {};
+
 // The general error report: any failure inside a command that is not one of
-// the program's own checks, titled "mini_Tarvel".
-void ShowErrorReport(UserDialogs& dialogs, const Text& errorText);
+// the program's own checks, in an error box titled "mini_Tarvel".
+void ShowErrorReport(MessageSink& messages, const Text& errorText);

@@ -193,7 +193,7 @@ Text RepairProjectFolder(const Path& folder, const Text& base, FolderOperations&
 }
 
 ProjectFileSources SettleInterruptedSave(const Path& folder, const Text& base, FolderAccess access,
-                                         UserDialogs& dialogs, FolderOperations& operations)
+                                         MessageSink& dialogs, FolderOperations& operations)
 {
     FolderState state;
     try {
@@ -205,19 +205,19 @@ ProjectFileSources SettleInterruptedSave(const Path& folder, const Text& base, F
     if (state.empty())
         return {};
     if (access == FolderAccess::readOnly) {
-        dialogs.message(Describe(state, folder, base, Outcome::read));
+        dialogs.warning(Describe(state, folder, base, Outcome::read));
         return SourcesOf(state);
     }
     Text reason;
     try {
         Apply(state, folder, operations);
-        dialogs.message(Describe(state, folder, base, Outcome::repaired));
+        dialogs.information(Describe(state, folder, base, Outcome::repaired));
         return {};
     } catch (const std::runtime_error& error) {
         reason = FromUtf8(error.what());
     }
     // Whatever the repair got done, the folder still holds one whole project: read that.
     state = Inspect(folder, base);
-    dialogs.message(Describe(state, folder, base, Outcome::repairFailed, reason));
+    dialogs.warning(Describe(state, folder, base, Outcome::repairFailed, reason));
     return SourcesOf(state);
 }

@@ -25,13 +25,13 @@ bool Exists(const Path& path)
 }
 
 // The described message of a missing file, followed by a line naming it.
-void ReportMissingFile(const Text& message, const Path& path, UserDialogs& dialogs)
+void ReportMissingFile(const Text& message, const Path& path, MessageSink& dialogs)
 {
-    dialogs.message(message + u"\nФайл " + QuotedPath(path));
+    dialogs.error(message + u"\nФайл " + QuotedPath(path));
 }
 
 std::optional<Lines> ReadCompanion(const Path& folder, const Text& base, const Text& suffix,
-                                   const ProjectFileSources& sources, UserDialogs& dialogs)
+                                   const ProjectFileSources& sources, MessageSink& dialogs)
 {
     const Path path = ProjectFile(folder, base, suffix);
     if (!Exists(sources(path))) {
@@ -73,7 +73,7 @@ void RewriteTreeFileWithMark(const Path& path, const std::string& bytes, const L
 // trust: a program saved by an earlier version may compute something else.
 // The user is told when a stored program differed, and which functions could
 // not be built; the project opens either way.
-void RebuildStoredFunctionPrograms(Project& project, UserDialogs& dialogs)
+void RebuildStoredFunctionPrograms(Project& project, MessageSink& dialogs)
 {
     std::vector<std::vector<Text>> stored;
     for (const FunctionEntry& entry : project.functions)
@@ -84,14 +84,14 @@ void RebuildStoredFunctionPrograms(Project& project, UserDialogs& dialogs)
         if (!project.functions[i].program.empty() && stored[i] != project.functions[i].program)
             changed += (changed.empty() ? u"" : u", ") + FunctionNameOf(project.functions[i].text);
     if (!changed.empty())
-        dialogs.message(u"Программы функций " + changed +
+        dialogs.information(u"Программы функций " + changed +
                         u" в файлах проекта отличались от построенных по тексту функций и построены заново.");
     ReportUnusableFunctions(unusable, dialogs);
 }
 
 } // namespace
 
-std::optional<Project> ReadProjectFiles(const Path& chosenFile, UserDialogs& dialogs, FolderAccess access)
+std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& dialogs, FolderAccess access)
 {
     const Path folder = chosenFile.parent_path();
     const Text base = ProjectBaseName(chosenFile);
@@ -151,7 +151,7 @@ std::optional<Project> ReadProjectFiles(const Path& chosenFile, UserDialogs& dia
     return project;
 }
 
-bool OpenProjectFile(Project& project, const Path& chosenFile, UserDialogs& dialogs, FolderAccess access)
+bool OpenProjectFile(Project& project, const Path& chosenFile, MessageSink& dialogs, FolderAccess access)
 {
     auto opened = ReadProjectFiles(chosenFile, dialogs, access);
     if (!opened)

@@ -17,12 +17,12 @@
 // With repair access (the window) the folder is repaired and the tree file
 // gets its byte-order mark; with readOnly access (the headless tool) no file
 // is changed and the project reads as a repair would leave it.
-std::optional<Project> ReadProjectFiles(const Path& chosenFile, UserDialogs& dialogs,
+std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& dialogs,
                                         FolderAccess access = FolderAccess::repair);
 
 // The command: asks for the file and replaces `project` when the whole
 // project was read; otherwise `project` stays as it was. Returns true when
 // the project was replaced.
 bool OpenProject(Project& project, UserDialogs& dialogs);
-bool OpenProjectFile(Project& project, const Path& chosenFile, UserDialogs& dialogs,
+bool OpenProjectFile(Project& project, const Path& chosenFile, MessageSink& dialogs,
                      FolderAccess access = FolderAccess::repair);

@@ -175,7 +175,7 @@ std::optional<Path> SaveProject(const Project& project, UserDialogs& dialogs)
     // What a broken file left is no project to keep: saved, it would open
     // as if it were whole.
     if (project.loadIncomplete) {
-        dialogs.message(kIncompleteProjectNotSavedMessage);
+        dialogs.error(kIncompleteProjectNotSavedMessage);
         return std::nullopt;
     }
     const auto chosen = dialogs.chooseProjectToSave();

@@ -50,9 +50,10 @@ struct TransferRun {
     }
 };
 
-RecordingDialogs::Shown Message(const Text& text)
+// "Запись завершена!" is news, not an error.
+RecordingDialogs::Shown Finished()
 {
-    return {"message", u"mini_Tarvel", text};
+    return {"message", u"mini_Tarvel", kWriteFinishedMessage, Severity::information};
 }
 
 RecordingDialogs::Shown Question(const Text& text)
@@ -64,7 +65,7 @@ TEST(Transfer, FullWriteStoresTheStructureFileAndEveryImage)
 {
     TransferRun t;
     t.run();
-    EXPECT_EQ(t.dialogs.shown, std::vector{Message(u"Запись завершена!")});
+    EXPECT_EQ(t.dialogs.shown, std::vector{Finished()});
     EXPECT_EQ(t.structureStored(), t.project->structureFile);
     EXPECT_TRUE(t.imageStored(t.project->blocks[0]));
     EXPECT_TRUE(t.imageStored(t.project->blocks[1]));
@@ -82,7 +83,7 @@ TEST(Transfer, OneFrameSequence)
     project->structureFile = PatternBytes(5);
     t.sequence = BuildFrameSequence(*project);
     t.run();
-    EXPECT_EQ(t.dialogs.shown, std::vector{Message(kWriteFinishedMessage)});
+    EXPECT_EQ(t.dialogs.shown, std::vector{Finished()});
     EXPECT_EQ(t.structureStored(), project->structureFile);
     EXPECT_EQ(t.progressSteps, 1);
     EXPECT_FALSE(t.block.isOpen());
@@ -106,7 +107,7 @@ TEST(Transfer, StatusZeroWithAnyBytesBetweenAcknowledges)
     reply.push_back(static_cast<std::uint8_t>(checkWord >> 8));
     t.block.setFault(3, {Kind::reply, 0, reply});
     t.run();
-    EXPECT_EQ(t.dialogs.shown, std::vector{Message(kWriteFinishedMessage)});
+    EXPECT_EQ(t.dialogs.shown, std::vector{Finished()});
 }
 
 TEST(Transfer, ReplyFFFFIsAnErrorWithAnEmptyText)
@@ -151,7 +152,7 @@ TEST(Transfer, YesGoesOnWithTheNextBlock)
     t.dialogs.yesNoAnswers = {true};
     t.run();
     EXPECT_EQ(t.dialogs.shown,
-              (std::vector{Question(u"Ошибка! Данные не найдены Пропустить блок?"), Message(kWriteFinishedMessage)}));
+              (std::vector{Question(u"Ошибка! Данные не найдены Пропустить блок?"), Finished()}));
     EXPECT_TRUE(t.block.programMemory(5).empty());
     EXPECT_TRUE(t.imageStored(t.project->blocks[1]));
     EXPECT_EQ(t.structureStored(), t.project->structureFile);
@@ -167,7 +168,7 @@ TEST(Transfer, ErrorOnTheLastFrameOfAnImageSkipsNothingOfTheNext)
     t.dialogs.yesNoAnswers = {true};
     t.run();
     EXPECT_EQ(t.dialogs.shown,
-              (std::vector{Question(u"Недопустимая операция! Пропустить блок?"), Message(kWriteFinishedMessage)}));
+              (std::vector{Question(u"Недопустимая операция! Пропустить блок?"), Finished()}));
     EXPECT_TRUE(t.imageStored(t.project->blocks[0]));
     EXPECT_TRUE(t.imageStored(t.project->blocks[1]));
     EXPECT_EQ(t.block.structureMemory().size(), 30u);

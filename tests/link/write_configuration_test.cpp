@@ -84,10 +84,10 @@ TEST(WriteConfiguration, ProgressRunsFromZeroToTheFrameCount)
     callbacks.transfer.advanceProgress = [&] { ++position; };
     struct FinishWatch : RecordingDialogs {
         std::function<void()> onMessage;
-        void message(const Text& text) override
+        void show(const Message& message) override
         {
             onMessage();
-            RecordingDialogs::message(text);
+            RecordingDialogs::show(message);
         }
     } watch;
     watch.onMessage = [&] { positionAtFinish = position; };

@@ -13,6 +13,7 @@ struct RecordingDialogs : UserDialogs {
         std::string kind;  // "message", "errorBox", "askYesNo"
         Text title;
         Text text;
+        Severity severity = Severity::error;
         bool operator==(const Shown&) const = default;
         friend void PrintTo(const Shown& s, std::ostream* os)
         {
@@ -26,8 +27,11 @@ struct RecordingDialogs : UserDialogs {
     std::optional<std::filesystem::path> projectToOpen;
     std::optional<std::filesystem::path> projectToSave;
 
-    void message(const Text& text) override { shown.push_back({"message", u"mini_Tarvel", text}); }
-    void errorBox(const Text& title, const Text& text) override { shown.push_back({"errorBox", title, text}); }
+    void show(const Message& message) override
+    {
+        shown.push_back({message.form == MessageForm::errorBox ? "errorBox" : "message", message.title, message.text,
+                         message.severity});
+    }
     bool askYesNo(const Text& text) override
     {
         shown.push_back({"askYesNo", u"mini_Tarvel", text});
