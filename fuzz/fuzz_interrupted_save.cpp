@@ -24,7 +24,7 @@ std::optional<Project> Open(const Path& folder, FolderAccess access, bool& refus
 {
     FuzzDialogs dialogs;
     try {
-        return ReadProjectFiles(folder / "pump.uul", dialogs, access);
+        return OpenProjectFiles(folder / "pump.uul", dialogs, access);
     } catch (const std::runtime_error& error) {
         FUZZ_CHECK(*error.what() != '\0');
         refused = true;

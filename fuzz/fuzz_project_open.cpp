@@ -1,4 +1,4 @@
-// ReadProjectFiles over a project folder made from the input: the parts
+// The open of a project folder made from the input: the parts
 // between separators are, in order, the .tv1, .lb1 … .lb5 and .uul files and
 // then the function files _part0.ob3, _part1.ob3, …; missing parts are
 // missing files. A project read whole keeps the project invariants and reads
@@ -67,7 +67,7 @@ bool SavedFilesReadBack(const Path& folder)
 std::optional<Project> Read(const Path& chosenFile, FuzzDialogs& dialogs)
 {
     try {
-        auto project = ReadProjectFiles(chosenFile, dialogs);
+        auto project = OpenProjectFiles(chosenFile, dialogs, FolderAccess::repair);
         // A missing file is the one message that stops an open; an open that
         // goes through may say that it rebuilt or could not build programs.
         std::size_t missing = 0;

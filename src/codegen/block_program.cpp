@@ -9,13 +9,6 @@ namespace {
 
 const Text kEnd = u"END";
 
-// The characters from the second on as a decimal number; none when they are
-// no number.
-std::optional<long> FunctionNumber(const Text& name)
-{
-    return ParseDecimal(TextView(name).substr(1));
-}
-
 void AppendAll(ProgramText& program, const ProgramText& lines)
 {
     program.insert(program.end(), lines.begin(), lines.end());
@@ -66,8 +59,8 @@ ProgramText BuildDescribedBlockProgram(const Project& project, const sUDZUnit& b
     const ProgramText* pg = NamesFunction(g) ? FindFunctionProgram(project, g) : nullptr;
     ProgramText program;
     if (pe && pg) {
-        const auto numberE = FunctionNumber(e);
-        const auto numberG = FunctionNumber(g);
+        const auto numberE = FunctionNumberOf(e);
+        const auto numberG = FunctionNumberOf(g);
         if (numberE && numberG && *numberG < *numberE) {
             BuildHigherFirst(program, *pe, g, *pg, OutputStore(block, 0), OutputStore(block, 1));
         } else if (numberE && numberG && *numberE < *numberG) {
@@ -126,7 +119,7 @@ BlockFunctionsLookup CollectBlockFunctions(ParsedEntries& entries, const std::ve
         const Text& source = block.outputSources[output];
         if (source.empty())
             continue;
-        needed.outputs.push_back({Copy(OutputStore(block, output), 5, 4), source});
+        needed.outputs.push_back({OutputCell(output, block.outputs[output].text), source});
         if (!NamesFunction(source))
             continue;
         ClosureLookup lookup = CollectFunctionClosure(entries, functions, source);

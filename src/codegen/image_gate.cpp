@@ -174,21 +174,7 @@ public:
                                      u", которую нельзя использовать"};
     }
 
-    // «ВОД 001» for code 0 when the block at address 1 has it as input 1.
-    Text inputName(std::uint16_t code) const
-    {
-        if (code > kBreakerFailureCodeBase && code < kOutputCodeBase) {
-            for (const FunctionEntry& entry : project_.functions)
-                if (BreakerFailureNumber(entry.text) == code - kBreakerFailureCodeBase)
-                    return FunctionNameOf(entry.text);
-            return u"УРОВ" + Decimal(code - kBreakerFailureCodeBase);
-        }
-        const auto address = static_cast<std::uint8_t>(code / 2 + 1);
-        for (const sUDZUnit& block : project_.blocks)
-            if (block.address == address)
-                return Trim(block.inputs[code % 2].signalName);
-        return u"вход " + Decimal(code);
-    }
+    Text inputName(std::uint16_t code) const { return InputNameOfCode(project_, code); }
 
 private:
     const Project& project_;

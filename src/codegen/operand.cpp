@@ -8,8 +8,8 @@ namespace {
 const Text kSlotLimitMessage = u"Ошибка! Число вложенных функций превышает лимит 100!";
 constexpr std::size_t kMaxAddress = kBlockTableSize;
 
-// The УРОВ number written after "УРОВ" in the text of the first function
-// entry named name; found is false when no entry has that name.
+// The УРОВ number of the first function entry named name; found is false
+// when no entry has that name.
 struct BreakerFailureLookup {
     bool found = false;
     std::optional<long> number;
@@ -17,18 +17,10 @@ struct BreakerFailureLookup {
 
 BreakerFailureLookup LookUpBreakerFailureNumber(const Project& project, const Text& name)
 {
-    for (const FunctionEntry& entry : project.functions) {
-        if (FunctionNameOf(entry.text) != name)
-            continue;
-        const std::size_t at = Pos(u"УРОВ", entry.text);
-        if (at == 0)
-            return {true, std::nullopt};
-        const auto length = static_cast<long long>(entry.text.size());
-        Text rest = Copy(entry.text, static_cast<long long>(at), length - static_cast<long long>(at));
-        Delete(rest, 1, 4);
-        return {true, ParseDecimal(rest)};
-    }
-    return {};
+    const auto entry = FindFunctionEntry(project.functions, name);
+    if (!entry)
+        return {};
+    return {true, BreakerFailureNumber(project.functions[*entry].text)};
 }
 
 // "TUR" / "MUR" + register number 0 to 9 (characters 4 to the end).
@@ -40,21 +32,6 @@ std::optional<std::uint16_t> RegisterCode(const Text& name, std::uint16_t base)
     return static_cast<std::uint16_t>(base + *number);
 }
 
-
-// A signal of a block without a valid network address has no cell of its
-// own; such records are passed over.
-std::optional<std::uint16_t> SignalCode(const Project& project, const Text& name)
-{
-    for (const sUDZUnit& block : project.blocks) {
-        if (block.address < 1 || block.address > kMaxAddress)
-            continue;
-        if (Trim(block.inputs[0].signalName) == name)
-            return static_cast<std::uint16_t>(2 * block.address - 2);
-        if (Trim(block.inputs[1].signalName) == name)
-            return static_cast<std::uint16_t>(2 * block.address - 1);
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -74,12 +51,28 @@ std::optional<std::uint16_t> SignalCodes::find(const Text& name) const
     return found == codes_.end() ? std::nullopt : std::optional(found->second);
 }
 
+Text InputNameOfCode(const Project& project, std::uint16_t code)
+{
+    if (code > kBreakerFailureCodeBase && code < kOutputCodeBase) {
+        for (const FunctionEntry& entry : project.functions)
+            if (BreakerFailureNumber(entry.text) == code - kBreakerFailureCodeBase)
+                return FunctionNameOf(entry.text);
+        return u"УРОВ" + Decimal(code - kBreakerFailureCodeBase);
+    }
+    const auto address = static_cast<std::uint8_t>(code / 2 + 1);
+    for (const sUDZUnit& block : project.blocks)
+        if (block.address == address)
+            return Trim(block.inputs[code % 2].signalName);
+    return u"вход " + Decimal(code);
+}
+
 std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& name, FunctionSlotTable& slots,
                                             MessageSink& dialogs, const SignalCodes* signals)
 {
     std::optional<std::uint16_t> code;
+    const auto kind = FunctionKindOfName(name);
     const char16_t first = name.empty() ? u'\0' : name[0];
-    if (first == u'A' || first == u'O') {
+    if (kind && *kind != FunctionKind::breakerFailure) {
         const auto slot = slots.slotOf(name);
         if (!slot) {
             dialogs.error(kSlotLimitMessage);
@@ -88,7 +81,7 @@ std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& 
         return static_cast<std::uint16_t>(kFunctionCodeBase + *slot);
     }
     bool lookedUp = false;
-    if (first == u'U') {
+    if (kind == FunctionKind::breakerFailure) {
         const BreakerFailureLookup lookup = LookUpBreakerFailureNumber(project, name);
         if (lookup.found) {
             lookedUp = true;
@@ -105,7 +98,7 @@ std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& 
     if (!lookedUp) {
         code = OutputCellCode(name);
         if (!code)
-            code = signals ? signals->find(name) : SignalCode(project, name);
+            code = signals ? signals->find(name) : SignalCodes(project).find(name);
     }
     if (!code)
         dialogs.error(OperandNotFoundMessage(name));

@@ -25,6 +25,10 @@ private:
     std::unordered_map<Text, std::uint16_t> codes_;
 };
 
+// The name an input code stands for in messages: the signal of the block at
+// its address, or the breaker-failure function of its number.
+Text InputNameOfCode(const Project& project, std::uint16_t code);
+
 // The operand code of name (0 to 355), the function slot table extended on a
 // function's first use; none, after a message, when the name stands for
 // nothing or the table is full.

@@ -18,20 +18,15 @@ Text Join(const std::vector<Text>& texts)
     return joined;
 }
 
-// The number of a function name: the name without its kind letter.
+// The number of a function name, with the run time's integer-conversion
+// error for a name whose number is no number.
 long FunctionNumber(TextView name)
 {
-    const auto number = ParseDecimal(Copy(name, 2, static_cast<long long>(name.size())));
+    const auto number = FunctionNumberOf(name);
     if (!number)
         throw std::invalid_argument("'" + ToUtf8(Copy(name, 2, static_cast<long long>(name.size()))) +
                                     "' is not a valid integer value");
     return *number;
-}
-
-bool Refuse(MessageSink& dialogs, const Text& message)
-{
-    dialogs.error(message);
-    return false;
 }
 
 // Does any entry after `index`, or any bound output, name the function?
@@ -48,8 +43,7 @@ std::optional<Text> UseOfFunction(const Project& project, std::size_t index, con
 }
 
 // A change may name only functions before the changed one.
-bool ChangedArgumentsNameEarlierFunctions(const Project& project, const FunctionEditorState& editor,
-                                          MessageSink& dialogs)
+std::optional<Text> ChangedArgumentProblem(const Project& project, const FunctionEditorState& editor)
 {
     for (const std::vector<Text>* list : {&editor.arguments, &editor.mInputs}) {
         if (list == &editor.mInputs && editor.kind != FunctionKind::breakerFailure)
@@ -59,11 +53,11 @@ bool ChangedArgumentsNameEarlierFunctions(const Project& project, const Function
                 continue;
             const auto entry = FindFunctionEntry(project.functions, argument);
             if (entry && *entry >= editor.editedFunctionIndex)
-                return Refuse(dialogs, u"Ошибка! Функция может использовать только функции, заданные до неё! "
-                                       u"Аргумент " + argument + u" — это сама изменяемая функция или функция после неё.");
+                return u"Ошибка! Функция может использовать только функции, заданные до неё! Аргумент " + argument +
+                       u" — это сама изменяемая функция или функция после неё.";
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 bool BreakerFailureNumberTaken(const Project& project, long number)
@@ -73,15 +67,11 @@ bool BreakerFailureNumberTaken(const Project& project, long number)
 
 // Function numbers are unique across the kinds: generation takes two
 // functions with one number for the same function.
-bool FunctionNumberTaken(const Project& project, long number, std::optional<std::size_t> except)
+bool FunctionNumberTaken(const Project& project, long number)
 {
-    for (std::size_t i = 0; i < project.functions.size(); ++i) {
-        if (except && i == *except)
-            continue;
-        const Text name = FunctionNameOf(project.functions[i].text);
-        if (const auto taken = ParseDecimal(Copy(name, 2, static_cast<long long>(name.size()))); taken && *taken == number)
+    for (const FunctionEntry& entry : project.functions)
+        if (FunctionNumberOf(FunctionNameOf(entry.text)) == number)
             return true;
-    }
     return false;
 }
 
@@ -126,118 +116,176 @@ void CloseFunctionEditor(FunctionEditorState& editor)
     editor.breakerFailureNumberTaken.clear();
 }
 
+namespace {
+
+// The "OK" of the editor, one step after another; the first step that
+// refuses ends the commit with its message.
+class Commit {
+public:
+    Commit(Project& project, FunctionEditorState& editor, const LogicSelection& selection, MessageSink& dialogs)
+        : project_(project), editor_(editor), selection_(selection), dialogs_(dialogs)
+    {
+    }
+
+    CommitResult run()
+    {
+        for (auto step : {&Commit::checkArguments, &Commit::findChangedEntry, &Commit::chooseName,
+                          &Commit::buildDefinition, &Commit::refuseDuplicate}) {
+            if (const std::optional<Text> refusal = (this->*step)()) {
+                dialogs_.error(*refusal);
+                return result_;
+            }
+        }
+        editor_.editMode ? replace() : append();
+        return result_;
+    }
+
+private:
+    // The lists hold what the kind needs; AND and OR take the main window's
+    // selection when their list is empty.
+    std::optional<Text> checkArguments()
+    {
+        if (editor_.kind == FunctionKind::breakerFailure) {
+            if (editor_.arguments.empty())
+                return Text(u"Ошибка! Не указаны аргументы Т-входа!");
+            if (editor_.arguments.size() >= 2)
+                return Text(u"Ошибка! Слишком много аргументов Т-входа!");
+            if (editor_.mInputs.empty())
+                return Text(u"Ошибка! Не указаны аргументы М-входа!");
+            if (editor_.mInputs.size() >= 2)
+                return Text(u"Ошибка! Слишком много аргументов М-входа!");
+            return std::nullopt;
+        }
+        if (editor_.arguments.empty()) {
+            AddArguments(editor_.arguments, SelectedArgumentTexts(project_, selection_));
+            result_.tookMainSelection = true;
+            if (editor_.arguments.empty())
+                return Text(u"Ошибка! Не указаны аргументы функции!");
+        }
+        if (editor_.arguments.size() == 1)
+            return Text(u"Ошибка! Функция должна содержать более одного аргумента!");
+        return std::nullopt;
+    }
+
+    // A change finds its entry again by name: the editor is not modal, and
+    // the list may have changed since the function was loaded into it.
+    std::optional<Text> findChangedEntry()
+    {
+        if (!editor_.editMode)
+            return std::nullopt;
+        const auto index = FindFunctionEntry(project_.functions, editor_.editedFunctionName);
+        if (!index) {
+            const Text gone = editor_.editedFunctionName;
+            CloseFunctionEditor(editor_);
+            return u"Ошибка! Изменяемая функция " + gone + u" удалена из списка! Изменение не выполнено.";
+        }
+        editor_.editedFunctionIndex = *index;
+        return ChangedArgumentProblem(project_, editor_);
+    }
+
+    // A new function takes the next free number; a changed one keeps its
+    // number, so that every reference to it stays right, and may change its
+    // kind only when nothing uses it and no other function has the new name.
+    std::optional<Text> chooseName()
+    {
+        long number = 0;
+        if (editor_.editMode) {
+            oldName_ = editor_.editedFunctionName;
+            number = FunctionNumber(oldName_);
+        } else {
+            number = project_.functions.empty() ? 0 : FunctionNumber(FunctionNameOf(project_.functions.back().text)) + 1;
+            // A Tarvel import may bring numbers out of order: never give a taken one.
+            while (FunctionNumberTaken(project_, number))
+                ++number;
+        }
+        name_ = Text(1, FunctionLetter(editor_.kind)) + ZeroPadded(number, 3);
+        if (!editor_.editMode || name_ == oldName_)
+            return std::nullopt;
+        if (FindFunctionEntry(project_.functions, name_))
+            return u"Ошибка! Имя " + name_ + u" уже занято другой функцией! Тип функции изменить нельзя.";
+        if (const auto use = UseOfFunction(project_, editor_.editedFunctionIndex, oldName_))
+            return u"Ошибка! Функция " + oldName_ + u" уже используется в " + *use +
+                   u"! Тип используемой функции изменить нельзя.";
+        return std::nullopt;
+    }
+
+    // A breaker-failure function takes a free number unless it keeps its
+    // own; a new number is counted before the duplicate check, as the
+    // editor always has.
+    std::optional<Text> buildDefinition()
+    {
+        if (editor_.kind != FunctionKind::breakerFailure) {
+            definition_ = Text(1, FunctionLetter(editor_.kind)) + u"(" + Join(editor_.arguments) + u")";
+            return std::nullopt;
+        }
+        long number = editor_.editMode ? editor_.editedBreakerFailureNumber : 0;
+        if (number == 0) {
+            // Numbers a Tarvel import brought are taken already: two functions
+            // must never share one pair of TUR/MUR registers.
+            number = project_.urovCount + 1;
+            while (number <= kMaxBreakerFailureNumber && BreakerFailureNumberTaken(project_, number))
+                ++number;
+            if (number > kMaxBreakerFailureNumber)
+                return Text(u"Ошибка! Превышено число УРОВ!");
+            project_.urovCount = static_cast<std::uint8_t>(number);
+            if (editor_.editMode && !editor_.breakerFailureNumberTaken.empty())
+                numberNote_ = u"Функции " + name_ + u" дан свободный номер УРОВ" + Decimal(number) + u": " +
+                              editor_.breakerFailureNumberTaken + u".";
+        }
+        definition_ = u"(T(" + Join(editor_.arguments) + u"),M(" + Join(editor_.mInputs) + u"))УРОВ" + Decimal(number);
+        return std::nullopt;
+    }
+
+    std::optional<Text> refuseDuplicate()
+    {
+        for (const FunctionEntry& entry : project_.functions)
+            if (FunctionDefinitionOf(entry.text) == definition_)
+                return u"Ошибка! Дублирование! Функция уже определена как " + FunctionNameOf(entry.text);
+        return std::nullopt;
+    }
+
+    void replace()
+    {
+        project_.functions[editor_.editedFunctionIndex].text = name_ + u"{" + definition_ + u"}";
+        CloseFunctionEditor(editor_);
+        const std::vector<UnusableFunction> unusable = RebuildFunctionPrograms(project_);
+        if (!numberNote_.empty())
+            dialogs_.information(numberNote_);
+        ReportUnusableFunctions(unusable, dialogs_);
+        result_.outcome = CommitOutcome::replaced;
+    }
+
+    void append()
+    {
+        project_.functions.push_back({name_ + u"{" + definition_ + u"}", {}});
+        std::vector<UnusableFunction> unusable = RebuildFunctionPrograms(project_);
+        // Only the new function is news; the others were reported when they
+        // came into the list.
+        std::erase_if(unusable,
+                      [&](const UnusableFunction& function) { return function.index + 1 != project_.functions.size(); });
+        ReportUnusableFunctions(unusable, dialogs_);
+        editor_.arguments.clear();
+        editor_.mInputs.clear();
+        result_.outcome = CommitOutcome::added;
+    }
+
+    Project& project_;
+    FunctionEditorState& editor_;
+    const LogicSelection& selection_;
+    MessageSink& dialogs_;
+    CommitResult result_;
+    Text oldName_;
+    Text name_;
+    Text definition_;
+    Text numberNote_;
+};
+
+} // namespace
+
 CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const LogicSelection& selection,
                             MessageSink& dialogs)
 {
-    CommitResult result;
-    long next = project.functions.empty() ? 0 : FunctionNumber(FunctionNameOf(project.functions.back().text)) + 1;
-    // A Tarvel import may bring numbers out of order: never give a taken one.
-    while (FunctionNumberTaken(project, next, std::nullopt))
-        ++next;
-
-    if (editor.kind == FunctionKind::breakerFailure) {
-        if (editor.arguments.empty())
-            return Refuse(dialogs, u"Ошибка! Не указаны аргументы Т-входа!"), result;
-        if (editor.arguments.size() >= 2)
-            return Refuse(dialogs, u"Ошибка! Слишком много аргументов Т-входа!"), result;
-        if (editor.mInputs.empty())
-            return Refuse(dialogs, u"Ошибка! Не указаны аргументы М-входа!"), result;
-        if (editor.mInputs.size() >= 2)
-            return Refuse(dialogs, u"Ошибка! Слишком много аргументов М-входа!"), result;
-    } else {
-        if (editor.arguments.empty()) {
-            AddArguments(editor.arguments, SelectedArgumentTexts(project, selection));
-            result.tookMainSelection = true;
-            if (editor.arguments.empty())
-                return Refuse(dialogs, u"Ошибка! Не указаны аргументы функции!"), result;
-        }
-        if (editor.arguments.size() == 1)
-            return Refuse(dialogs, u"Ошибка! Функция должна содержать более одного аргумента!"), result;
-    }
-
-    // A changed function keeps its number, so that every reference to it stays right.
-    Text oldName;
-    long number = next;
-    if (editor.editMode) {
-        // The editor is not modal: the list may have changed since the
-        // function was loaded into it.
-        const auto index = FindFunctionEntry(project.functions, editor.editedFunctionName);
-        if (!index) {
-            const Text gone = editor.editedFunctionName;
-            CloseFunctionEditor(editor);
-            return Refuse(dialogs, u"Ошибка! Изменяемая функция " + gone + u" удалена из списка! Изменение не выполнено."),
-                   result;
-        }
-        editor.editedFunctionIndex = *index;
-        oldName = editor.editedFunctionName;
-        number = FunctionNumber(oldName);
-        if (!ChangedArgumentsNameEarlierFunctions(project, editor, dialogs))
-            return result;
-    }
-    Text name = Text(1, FunctionLetter(editor.kind)) + ZeroPadded(number, 3);
-    if (editor.editMode && name != oldName && FindFunctionEntry(project.functions, name))
-        return Refuse(dialogs, u"Ошибка! Имя " + name + u" уже занято другой функцией! Тип функции изменить нельзя."),
-               result;
-    if (editor.editMode && name != oldName) {
-        if (const auto use = UseOfFunction(project, editor.editedFunctionIndex, oldName))
-            return Refuse(dialogs, u"Ошибка! Функция " + oldName + u" уже используется в " + *use +
-                                       u"! Тип используемой функции изменить нельзя."),
-                   result;
-    }
-
-    Text definition;
-    bool newBreakerFailureNumber = false;
-    if (editor.kind == FunctionKind::breakerFailure) {
-        long urovNumber = editor.editMode ? editor.editedBreakerFailureNumber : 0;
-        if (urovNumber == 0) {
-            // Numbers a Tarvel import brought are taken already: two functions
-            // must never share one pair of TUR/MUR registers.
-            urovNumber = project.urovCount + 1;
-            while (urovNumber <= kMaxBreakerFailureNumber && BreakerFailureNumberTaken(project, urovNumber))
-                ++urovNumber;
-            if (urovNumber > kMaxBreakerFailureNumber)
-                return Refuse(dialogs, u"Ошибка! Превышено число УРОВ!"), result;
-            newBreakerFailureNumber = true;
-        }
-        definition = u"(T(" + Join(editor.arguments) + u"),M(" + Join(editor.mInputs) + u"))УРОВ" + Decimal(urovNumber);
-        if (newBreakerFailureNumber)
-            project.urovCount = static_cast<std::uint8_t>(urovNumber);
-    } else {
-        definition = Text(1, FunctionLetter(editor.kind)) + u"(" + Join(editor.arguments) + u")";
-    }
-
-    for (const FunctionEntry& entry : project.functions)
-        if (FunctionDefinitionOf(entry.text) == definition)
-            return Refuse(dialogs, u"Ошибка! Дублирование! Функция уже определена как " + FunctionNameOf(entry.text)),
-                   result;
-
-    const Text text = name + u"{" + definition + u"}";
-    if (editor.editMode) {
-        const Text numberNote = newBreakerFailureNumber && !editor.breakerFailureNumberTaken.empty()
-                                    ? u"Функции " + name + u" дан свободный номер УРОВ" +
-                                          Decimal(*BreakerFailureNumber(text)) + u": " +
-                                          editor.breakerFailureNumberTaken + u"."
-                                    : Text();
-        project.functions[editor.editedFunctionIndex].text = text;
-        CloseFunctionEditor(editor);
-        const std::vector<UnusableFunction> unusable = RebuildFunctionPrograms(project);
-        if (!numberNote.empty())
-            dialogs.information(numberNote);
-        ReportUnusableFunctions(unusable, dialogs);
-        result.outcome = CommitOutcome::replaced;
-        return result;
-    }
-    project.functions.push_back({text, {}});
-    std::vector<UnusableFunction> unusable = RebuildFunctionPrograms(project);
-    // Only the new function is news; the others were reported when they
-    // came into the list.
-    std::erase_if(unusable,
-                  [&](const UnusableFunction& function) { return function.index + 1 != project.functions.size(); });
-    ReportUnusableFunctions(unusable, dialogs);
-    editor.arguments.clear();
-    editor.mInputs.clear();
-    result.outcome = CommitOutcome::added;
-    return result;
+    return Commit(project, editor, selection, dialogs).run();
 }
 
 void ChangeFunction(const Project& project, FunctionEditorState& editor, std::size_t index)

@@ -55,13 +55,14 @@ auto NamingTheFile(const Path& path, Parse parse)
 // Writes the tree file back with its byte-order mark, as opening in the
 // window always has. A folder the user may not write into must not make the
 // project unopenable.
-void RewriteTreeFileWithMark(const Path& path, const std::string& bytes, const Lines& lines)
+void MarkTreeFile(const Path& path)
 {
+    const std::string bytes = ReadFileBytes(path, kMaxProjectFileBytes);
     if (bytes.starts_with("\xFF\xFE"))
         return;
     const Path temporary = TemporaryFileOf(path);
     try {
-        WriteFileBytes(temporary, EncodeUtf16LeLines(lines, true), true);
+        WriteFileBytes(temporary, EncodeUtf16LeLines(DecodeUtf16LeLines(bytes), true), true);
         fs::rename(temporary, path);
     } catch (const std::exception&) {
         std::error_code ignored;
@@ -89,15 +90,15 @@ void RebuildStoredFunctionPrograms(Project& project, MessageSink& dialogs)
     ReportUnusableFunctions(unusable, dialogs);
 }
 
-} // namespace
 
-std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& dialogs, FolderAccess access)
+// Reads the project's files, each from where `sources` says it is.
+std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const ProjectFileSources& sources,
+                                            MessageSink& dialogs)
 {
     const Path folder = chosenFile.parent_path();
     const Text base = ProjectBaseName(chosenFile);
     Project project;
     ResetProject(project);
-    const ProjectFileSources sources = SettleInterruptedSave(folder, base, access, dialogs);
 
     const Path treePath = ProjectFile(folder, base, u".tv1");
     if (!Exists(sources(treePath))) {
@@ -145,15 +146,35 @@ std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& dia
     RebuildAddressList(project);
     SetTreeExpanded(project.tree, true);
     RebuildStoredFunctionPrograms(project, dialogs);
-
-    if (access == FolderAccess::repair && sources(treePath) == treePath)
-        RewriteTreeFileWithMark(treePath, treeBytes, treeLines);
     return project;
+}
+
+} // namespace
+
+std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& dialogs)
+{
+    const ProjectFileSources sources =
+        SettleInterruptedSave(chosenFile.parent_path(), ProjectBaseName(chosenFile), FolderAccess::readOnly, dialogs);
+    return ReadProjectFilesFrom(chosenFile, sources, dialogs);
+}
+
+std::optional<Project> OpenProjectFiles(const Path& chosenFile, MessageSink& dialogs, FolderAccess access)
+{
+    if (access == FolderAccess::readOnly)
+        return ReadProjectFiles(chosenFile, dialogs);
+    const Path folder = chosenFile.parent_path();
+    const Text base = ProjectBaseName(chosenFile);
+    const ProjectFileSources sources = SettleInterruptedSave(folder, base, FolderAccess::repair, dialogs);
+    auto opened = ReadProjectFilesFrom(chosenFile, sources, dialogs);
+    const Path treePath = ProjectFile(folder, base, u".tv1");
+    if (opened && sources(treePath) == treePath)
+        MarkTreeFile(treePath);
+    return opened;
 }
 
 bool OpenProjectFile(Project& project, const Path& chosenFile, MessageSink& dialogs, FolderAccess access)
 {
-    auto opened = ReadProjectFiles(chosenFile, dialogs, access);
+    auto opened = OpenProjectFiles(chosenFile, dialogs, access);
     if (!opened)
         return false;
     project = std::move(*opened);

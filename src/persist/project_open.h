@@ -8,17 +8,18 @@
 
 #include <optional>
 
-// Reads every file of the project of `chosenFile` into a new project. A
-// missing companion file shows its message and gives nothing; a broken file
-// throws with a message that names it. The project in memory is therefore
-// only ever replaced by a project read whole.
-//
-// The traces of an interrupted save are settled first (interrupted_save.h).
-// With repair access (the window) the folder is repaired and the tree file
-// gets its byte-order mark; with readOnly access (the headless tool) no file
-// is changed and the project reads as a repair would leave it.
-std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& dialogs,
-                                        FolderAccess access = FolderAccess::repair);
+// Reads every file of the project of `chosenFile` into a new project,
+// changing no file: an interrupted save (interrupted_save.h) reads as
+// completing or discarding it would leave it. A missing companion file shows
+// its message and gives nothing; a broken file throws with a message that
+// names it. The project in memory is therefore only ever replaced by a
+// project read whole.
+std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& dialogs);
+
+// Opens a project: with repair access (the window) an interrupted save is
+// completed or discarded first and, after a whole read, the tree file gets
+// its byte-order mark; with readOnly access (the headless tool) it only reads.
+std::optional<Project> OpenProjectFiles(const Path& chosenFile, MessageSink& dialogs, FolderAccess access);
 
 // The command: asks for the file and replaces `project` when the whole
 // project was read; otherwise `project` stays as it was. Returns true when

@@ -1,5 +1,7 @@
 #include "program/operand_names.h"
 
+#include "text/decimal_number.h"
+
 std::optional<FunctionKind> FunctionKindOfName(TextView name)
 {
     if (name.empty())
@@ -25,6 +27,11 @@ char16_t FunctionLetter(FunctionKind kind)
 bool NamesFunction(TextView name)
 {
     return FunctionKindOfName(name).has_value();
+}
+
+std::optional<long> FunctionNumberOf(TextView name)
+{
+    return name.empty() ? std::nullopt : ParseDecimal(name.substr(1));
 }
 
 bool NamesAndOrFunction(TextView name)

@@ -14,6 +14,9 @@ enum class FunctionKind { AND, OR, breakerFailure };
 std::optional<FunctionKind> FunctionKindOfName(TextView name);
 char16_t FunctionLetter(FunctionKind kind);
 bool NamesFunction(TextView name);      // "A…", "O…" or "U…"
+// A function's number: the characters after its kind letter, as a decimal
+// number («O007» gives 7, as does «U007»); none when they are no number.
+std::optional<long> FunctionNumberOf(TextView name);
 bool NamesAndOrFunction(TextView name); // "A…" or "O…": a result a program stores in its own cell
 
 // "C000" (constant 0) and "C001" (constant 1), the inputs a breaker-failure

@@ -192,7 +192,7 @@ namespace {
 Project ReadProject(const fs::path& uul)
 {
     RecordingDialogs dialogs;
-    auto project = ReadProjectFiles(uul, dialogs, FolderAccess::readOnly);
+    auto project = ReadProjectFiles(uul, dialogs);
     EXPECT_TRUE(project.has_value()) << uul;
     return project ? std::move(*project) : Project{};
 }

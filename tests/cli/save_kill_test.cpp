@@ -135,7 +135,7 @@ SavedProject MakeSaved(const std::vector<std::string>& input, const fs::path& fo
     saved.uul = folder / "p" / "p.uul";
     saved.files = SnapshotOf(saved.uul.parent_path());
     RecordingDialogs dialogs;
-    saved.project = *ReadProjectFiles(saved.uul, dialogs, FolderAccess::readOnly);
+    saved.project = *ReadProjectFiles(saved.uul, dialogs);
     return saved;
 }
 
@@ -188,7 +188,7 @@ TEST(SaveKilled, FolderIsTheOldOrTheNewProject)
 
         const FolderSnapshot cut = SnapshotOf(target);
         RecordingDialogs read;
-        const auto viewed = ReadProjectFiles(target / "p.uul", read, FolderAccess::readOnly);
+        const auto viewed = ReadProjectFiles(target / "p.uul", read);
         ASSERT_TRUE(viewed) << "trial " << trial;
         EXPECT_EQ(SnapshotOf(target), cut) << "trial " << trial << ": a read changed the folder";
         const bool isNew = ProjectDifference(*viewed, to.project).empty();
@@ -197,7 +197,7 @@ TEST(SaveKilled, FolderIsTheOldOrTheNewProject)
             << ProjectDifference(*viewed, from.project);
 
         RecordingDialogs window;
-        const auto opened = ReadProjectFiles(target / "p.uul", window);
+        const auto opened = OpenProjectFiles(target / "p.uul", window, FolderAccess::repair);
         ASSERT_TRUE(opened) << "trial " << trial;
         EXPECT_EQ(ProjectDifference(*opened, isNew ? to.project : from.project), "") << "trial " << trial;
         FolderSnapshot now = SnapshotOf(target);

@@ -22,7 +22,7 @@ namespace {
 Project Open(const Path& uul, FolderAccess access = FolderAccess::repair)
 {
     RecordingDialogs dialogs;
-    auto project = ReadProjectFiles(uul, dialogs, access);
+    auto project = OpenProjectFiles(uul, dialogs, access);
     EXPECT_TRUE(project.has_value());
     return project ? std::move(*project) : Project{};
 }
@@ -221,7 +221,7 @@ TEST_F(TwoProjects, DamagedFilesOfAnInterruptedSave)
     interruptedBefore(12);
     WriteFileBytes(folder / "p.lb4.saving", "Откл\r\n");
     RecordingDialogs read;
-    const auto discarded = ReadProjectFiles(folder / "p.uul", read, FolderAccess::readOnly);
+    const auto discarded = ReadProjectFiles(folder / "p.uul", read);
     ASSERT_TRUE(discarded);
     EXPECT_EQ(ProjectDifference(*discarded, *a), "");
     ASSERT_EQ(read.shown.size(), 1u);
@@ -244,7 +244,7 @@ TEST_F(TwoProjects, DamagedFilesOfAnInterruptedSave)
         for (const FolderAccess access : {FolderAccess::readOnly, FolderAccess::repair}) {
             RecordingDialogs dialogs;
             try {
-                ReadProjectFiles(folder / "p.uul", dialogs, access);
+                OpenProjectFiles(folder / "p.uul", dialogs, access);
                 ADD_FAILURE() << c.file << ": opened";
             } catch (const std::runtime_error& error) {
                 const Text text = FromUtf8(error.what());
@@ -266,7 +266,7 @@ TEST_F(TwoProjects, TemporariesWithoutAJournalAreLeftOverAndDiscarded)
 
     RecordingDialogs read;
     const FolderSnapshot before = SnapshotOf(folder);
-    const auto viewed = ReadProjectFiles(folder / "p.uul", read, FolderAccess::readOnly);
+    const auto viewed = ReadProjectFiles(folder / "p.uul", read);
     ASSERT_TRUE(viewed);
     EXPECT_EQ(ProjectDifference(*viewed, *a), "");
     EXPECT_EQ(SnapshotOf(folder), before);
