@@ -1,7 +1,8 @@
 #include "codegen/image_gate.h"
 
 #include "codegen/block_program.h"
-#include "codegen/block_program_view.h"
+#include "codegen/code_algebra.h"
+#include "codegen/image_decode.h"
 #include "program/decision_diagrams.h"
 #include "program/instruction.h"
 #include "program/one_bit_machine.h"
@@ -23,7 +24,6 @@ namespace {
 
 using Node = DecisionDiagrams::Node;
 
-constexpr std::size_t kGroupWords = kWordsPerGroup + 1;
 // The diagrams of many images share one store; one image that needs more
 // is checked alone in a larger one before it is refused as unprovable.
 constexpr std::size_t kSharedNodeLimit = 1'000'000;
@@ -33,94 +33,6 @@ constexpr std::size_t kAloneNodeLimit = 4'000'000;
 struct ImageFault {
     Text cell;
     Text detail;
-};
-
-Text WordName(std::size_t index, std::uint16_t word)
-{
-    return u"слово " + Decimal(static_cast<long long>(index)) + u" (" + HexWord(word) + u")";
-}
-
-// The instructions of an image up to its END, the check word of every group
-// up to there verified, every word after END zero.
-std::vector<Instruction<std::uint16_t>> DecodeImage(const std::vector<std::uint16_t>& words, std::size_t slotCount)
-{
-    std::vector<Instruction<std::uint16_t>> program;
-    bool ended = false;
-    std::size_t first = 0;
-    for (; !ended; first += kGroupWords) {
-        if (first + kGroupWords > words.size())
-            throw ImageFault{{}, u"образ кончается без команды END"};
-        if (GroupCheckWord(&words[first]) != words[first + kWordsPerGroup])
-            throw ImageFault{{}, u"неверное контрольное слово " + Decimal(static_cast<long long>(first + kWordsPerGroup))};
-        for (std::size_t i = first; i < first + kWordsPerGroup; ++i) {
-            const std::uint16_t word = words[i];
-            if (ended) {
-                if (word != 0)
-                    throw ImageFault{{}, WordName(i, word) + u" стоит после END"};
-                continue;
-            }
-            const Instruction<std::uint16_t> instruction = DecodeInstructionWord(word);
-            if ((word & ~0x0FFFu) != 0 || (!TakesOperand(instruction.mnemonic) && instruction.operand != 0))
-                throw ImageFault{{}, WordName(i, word) + u" не является командой"};
-            if (TakesOperand(instruction.mnemonic)) {
-                const std::uint16_t code = instruction.operand;
-                if (code > kLastOperandCode)
-                    throw ImageFault{{}, WordName(i, word) + u": код операнда " + Decimal(code) +
-                                             u" вне диапазонов устройства"};
-                if (code >= kFunctionCodeBase && code < kMurCodeBase && static_cast<std::size_t>(code - kFunctionCodeBase) >= slotCount)
-                    throw ImageFault{{}, WordName(i, word) + u": код " + Decimal(code) + u" не принадлежит ни одной функции"};
-            }
-            program.push_back(instruction);
-            ended = instruction.mnemonic == Mnemonic::END;
-        }
-    }
-    for (std::size_t i = first; i < words.size(); ++i)
-        if (words[i] != 0)
-            throw ImageFault{{}, WordName(i, words[i]) + u" стоит после END"};
-    return program;
-}
-
-// Input codes as diagram variables, each new one above the earlier ones, so
-// that functions built inside out add their own inputs at the top.
-class CodeVariables {
-public:
-    explicit CodeVariables(DecisionDiagrams& diagrams) : diagrams_(diagrams) {}
-
-    Node of(std::uint16_t code)
-    {
-        if (const auto found = nodes_.find(code); found != nodes_.end())
-            return found->second;
-        const auto index = kFirstVariable - static_cast<std::uint32_t>(codes_.size());
-        codes_.push_back(code);
-        return nodes_.emplace(code, diagrams_.variable(index)).first->second;
-    }
-    std::uint16_t codeOf(std::uint32_t variable) const { return codes_.at(kFirstVariable - variable); }
-
-private:
-    static constexpr std::uint32_t kFirstVariable = 1U << 30;
-    DecisionDiagrams& diagrams_;
-    std::unordered_map<std::uint16_t, Node> nodes_;
-    std::vector<std::uint16_t> codes_;
-};
-
-// The image's own view: inputs by operand code, everything else memory.
-class CodeAlgebra {
-public:
-    using Value = Node;
-    CodeAlgebra(DecisionDiagrams& diagrams, CodeVariables& variables) : diagrams_(diagrams), variables_(variables) {}
-
-    Value constant(bool value) const { return value ? DecisionDiagrams::kTrue : DecisionDiagrams::kFalse; }
-    Value both(Value a, Value b) { return diagrams_.both(a, b); }
-    Value either(Value a, Value b) { return diagrams_.either(a, b); }
-    Value invert(Value a) { return diagrams_.invert(a); }
-    std::optional<Value> input(std::uint16_t code)
-    {
-        return IsInputCode(code) ? std::optional(variables_.of(code)) : std::nullopt;
-    }
-
-private:
-    DecisionDiagrams& diagrams_;
-    CodeVariables& variables_;
 };
 
 // Names and operand codes of one project, both ways, with the functions
@@ -247,7 +159,10 @@ public:
     std::optional<GateFailure> check(const std::vector<std::uint16_t>& words)
     {
         try {
-            return run(DecodeImage(words, slots_.size()));
+            DecodedImage decoded = DecodeImage(words, slots_.size());
+            if (!decoded.fault.empty())
+                throw ImageFault{{}, decoded.fault};
+            return run(decoded.program);
         } catch (const ImageFault& fault) {
             return GateFailure{0, block_.name, fault.cell, {}, fault.detail};
         }

@@ -1,6 +1,7 @@
 #include "program/decision_diagrams.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <limits>
 
 namespace {
@@ -145,4 +146,53 @@ std::optional<std::vector<std::pair<std::uint32_t, bool>>> DecisionDiagrams::sat
         f = high ? e.high : e.low;
     }
     return path;
+}
+
+namespace {
+
+using Term = std::vector<std::uint32_t>;
+
+bool Includes(const Term& wider, const Term& narrower)
+{
+    return std::includes(wider.begin(), wider.end(), narrower.begin(), narrower.end());
+}
+
+} // namespace
+
+std::optional<std::vector<std::vector<std::uint32_t>>> DecisionDiagrams::minimalTerms(Node f, std::size_t limit) const
+{
+    // f = low ∨ (x ∧ high) with low ≤ high: the terms of low, and x with
+    // every term of high that no term of low already covers.
+    std::unordered_map<Node, std::vector<Term>> known;
+    bool tooMany = false;
+    const auto terms = [&](const auto& self, Node node) -> const std::vector<Term>& {
+        static const std::vector<Term> none;
+        static const std::vector<Term> always{Term{}};
+        if (node == kFalse || tooMany)
+            return none;
+        if (node == kTrue)
+            return always;
+        if (const auto found = known.find(node); found != known.end())
+            return found->second;
+        const Entry e = nodes_[node];
+        std::vector<Term> result = self(self, e.low);
+        const std::vector<Term> high = self(self, e.high);
+        const std::size_t fromLow = result.size();
+        for (const Term& term : high) {
+            const bool covered = std::any_of(result.begin(), result.begin() + static_cast<std::ptrdiff_t>(fromLow),
+                                             [&](const Term& low) { return Includes(term, low); });
+            if (covered)
+                continue;
+            Term withVariable = term;
+            withVariable.insert(std::upper_bound(withVariable.begin(), withVariable.end(), e.variable), e.variable);
+            result.push_back(std::move(withVariable));
+        }
+        if (result.size() > limit)
+            tooMany = true;
+        return known.emplace(node, std::move(result)).first->second;
+    };
+    const std::vector<Term>& result = terms(terms, f);
+    if (tooMany)
+        return std::nullopt;
+    return result;
 }

@@ -36,6 +36,11 @@ public:
     // true, each with its value; every other variable may be anything.
     // Empty for true itself; none for false.
     std::optional<std::vector<std::pair<std::uint32_t, bool>>> satisfying(Node f) const;
+    // The terms of a monotone function f: every minimal set of variables
+    // whose being 1 makes f true, each in increasing variable order. None
+    // when there are more than `limit` of them.
+    std::optional<std::vector<std::vector<std::uint32_t>>> minimalTerms(Node f, std::size_t limit) const;
+
     // The value of f where each variable has the value valueOf gives it.
     template <class ValueOf>
     bool evaluate(Node f, ValueOf&& valueOf) const
