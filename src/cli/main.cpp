@@ -1,4 +1,4 @@
-#include "cli/cli_commands.h"
+#include "cli/run_cli.h"
 
 #include "link/bridge_choice.h"
 

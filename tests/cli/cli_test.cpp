@@ -1,6 +1,6 @@
-#include "cli/cli_commands.h"
 #include "cli/cli_dialogs.h"
-#include "cli/json_writer.h"
+#include "cli/report.h"
+#include "cli/run_cli.h"
 #include "link/frame_sequence.h"
 #include "support/lent_bridge.h"
 #include "import/tarvel_import.h"
@@ -91,6 +91,34 @@ TEST_F(CliFixture, ErrorMessagesGoToStandardErrorWithANonZeroExit)
     EXPECT_NE(usage.err.find("usage:"), std::string::npos);
 }
 
+// A command line that does not parse runs nothing: the reason and the usage
+// on standard error, exit code 2.
+TEST_F(CliFixture, CommandLinesThatDoNotParseGiveTheUsage)
+{
+    const fs::path out = OutDir("usage");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--help"},
+        {"frobnicate", kSwitchboard},
+        {"verify"},
+        {"verify", kSwitchboard, "--bogus"},
+        {"generate", kSwitchboard, "--out"},
+        {"generate", kSwitchboard, "extra", "--out", out.string()},
+        {"generate", kSwitchboard, "--port", "x", "--out", out.string()},
+        {"generate", kSwitchboard, "--out", out.string(), "verify", kSwitchboard},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        std::string line;
+        for (const std::string& argument : arguments)
+            line += argument + " ";
+        const CliRun result = run(arguments);
+        EXPECT_EQ(result.code, 2) << line;
+        EXPECT_EQ(result.err.rfind("mini_tarvel-cli: ", 0), 0u) << line << result.err;
+        EXPECT_NE(result.err.find("\n" + CliUsage()), std::string::npos) << line << result.err;
+        EXPECT_FALSE(fs::exists(out)) << line;
+    }
+}
+
 TEST_F(CliFixture, WriteSendsEveryFrameIntoTheControlBlock)
 {
     const CliRun result = run({"write", kTarvel, "--tarvel", "--port", "/dev/pts/none"});
@@ -125,19 +153,12 @@ TEST(CliDialogs, YesAnswers)
         EXPECT_FALSE(IsYesAnswer(no)) << no;
 }
 
-TEST(JsonWriter, EscapesAndNests)
+TEST(GenerationReport, EscapesTextsAndKeepsItsKeysInOrder)
 {
-    JsonWriter json;
-    json.beginObject();
-    json.key("a");
-    json.beginArray();
-    json.value(Text(u"\"Q\"\\\n\x01"));
-    json.value(7);
-    json.endArray();
-    json.key("b");
-    json.value(Text(u"ВОД"));
-    json.endObject();
-    EXPECT_EQ(json.text(), "{\"a\":[\"\\\"Q\\\"\\\\\\n\\u0001\",7],\"b\":\"ВОД\"}");
+    const auto project = std::make_unique<Project>();
+    EXPECT_EQ(GenerationReportJson(*project, {u"\"Q\"\\\n\x01", u"ВОД"}),
+              "{\"functions\":[],\"outputs\":[],\"blocks\":[],\"generated\":[],\"structureFileSize\":0,"
+              "\"messages\":[\"\\\"Q\\\"\\\\\\n\\u0001\",\"ВОД\"]}\n");
 }
 
 TEST_F(CliFixture, VerifyFindsNoMismatchInTheExamples)

@@ -1,0 +1,14 @@
+#include "cli/command_table.h"
+
+#include <array>
+
+std::span<const CliCommand> CliCommands()
+{
+    static const std::array commands = {
+        CliCommand{"generate", "generate INPUT [--tarvel] --out DIR", DeclareGenerate},
+        CliCommand{"verify", "verify INPUT [--tarvel]", DeclareVerify},
+        CliCommand{"write", "write INPUT [--tarvel] [--port PATH]", DeclareWrite},
+        CliCommand{"save", "save INPUT [--tarvel] --to PATH.uul", DeclareSave},
+    };
+    return commands;
+}

@@ -1,0 +1,13 @@
+// Every subcommand of the headless tool, in the order of the usage text.
+#pragma once
+
+#include "cli/command.h"
+
+#include <span>
+
+std::span<const CliCommand> CliCommands();
+
+CommandAction DeclareGenerate(CLI::App& command);
+CommandAction DeclareVerify(CLI::App& command);
+CommandAction DeclareWrite(CLI::App& command);
+CommandAction DeclareSave(CLI::App& command);

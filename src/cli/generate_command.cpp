@@ -1,0 +1,71 @@
+// generate INPUT [--tarvel] --out DIR: structure.bin, frames.bin, report.json.
+#include "cli/command_table.h"
+#include "cli/input.h"
+#include "cli/report.h"
+#include "link/frame_sequence.h"
+#include "model/error_report.h"
+#include "model/generation_record.h"
+#include "text/file_error.h"
+#include "text/text_file.h"
+
+#include <CLI/CLI.hpp>
+
+namespace {
+
+struct GenerateOptions {
+    InputOptions input;
+    std::string out;
+};
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+}
+
+void RemoveOutput(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error)
+        throw FileError(u"удалить файл", path, error.value());
+}
+
+// structure.bin and frames.bin only from a run that showed no error, so that
+// results of an earlier run never pass for this one's; report.json always.
+void Generate(CommandContext& context, const GenerateOptions& options)
+{
+    const std::filesystem::path out = options.out;
+    std::error_code error;
+    std::filesystem::create_directories(out, error);
+    if (error)
+        throw FileError(u"создать папку", out, error.value());
+    const std::filesystem::path structure = out / "structure.bin";
+    const std::filesystem::path frames = out / "frames.bin";
+    for (const auto& path : {structure, frames, out / "report.json"})
+        RemoveOutput(path);
+    Project& project = context.project;
+    try {
+        LoadAndGenerate(context, options.input);
+        if (!context.dialogs.showedError()) {
+            WriteBytes(structure, project.structureFile);
+            // Only what "Записать" would send.
+            WriteBytes(frames, StaleGenerationReason(project) ? std::vector<std::uint8_t>{}
+                                                              : BuildFrameSequence(project).bytes);
+        }
+    } catch (const std::exception& failure) {
+        std::filesystem::remove(structure, error);
+        std::filesystem::remove(frames, error);
+        ShowErrorReport(context.dialogs, FromUtf8(failure.what()));
+    }
+    WriteFileBytes(out / "report.json", GenerationReportJson(project, context.dialogs.messages()));
+}
+
+} // namespace
+
+CommandAction DeclareGenerate(CLI::App& command)
+{
+    auto options = std::make_shared<GenerateOptions>();
+    DeclareInput(command, options->input);
+    command.add_option("--out", options->out)->required()->type_name("DIR");
+    return [options](CommandContext& context) { Generate(context, *options); };
+}

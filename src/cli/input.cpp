@@ -1,0 +1,42 @@
+#include "cli/input.h"
+
+#include "codegen/generate_configuration.h"
+#include "import/diagram_import.h"
+#include "import/tarvel_import.h"
+#include "persist/project_open.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+
+void DeclareInput(CLI::App& command, InputOptions& options)
+{
+    command.add_option("INPUT", options.input)->required();
+    command.add_flag("--tarvel", options.tarvel)->disable_flag_override();
+}
+
+bool IsProjectFile(const std::filesystem::path& path)
+{
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".uul";
+}
+
+bool LoadInput(CommandContext& context, const InputOptions& options)
+{
+    const std::filesystem::path input = options.input;
+    ResetProject(context.project);
+    if (IsProjectFile(input))
+        return OpenProjectFile(context.project, input, context.dialogs, FolderAccess::readOnly);
+    if (options.tarvel)
+        return ImportTarvelFile(context.project, input, context.dialogs);
+    return ImportDiagramFile(context.project, input, context.dialogs);
+}
+
+void LoadAndGenerate(CommandContext& context, const InputOptions& options)
+{
+    const bool loaded = LoadInput(context, options);
+    if (loaded || !context.dialogs.showedError())
+        GenerateConfiguration(context.project, context.dialogs);
+}

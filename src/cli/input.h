@@ -1,0 +1,27 @@
+// INPUT and --tarvel, which every subcommand takes, and INPUT loaded as the
+// window would load it.
+#pragma once
+
+#include "cli/command.h"
+
+#include <filesystem>
+#include <string>
+
+struct InputOptions {
+    std::string input;
+    bool tarvel = false;
+};
+
+void DeclareInput(CLI::App& command, InputOptions& options);
+
+// A project file (*.uul, any case) rather than a structure description.
+bool IsProjectFile(const std::filesystem::path& path);
+
+// Loads INPUT without changing any of its files: a project file is read (an
+// interrupted save in its folder read as completed or discarded, never
+// repaired), a structure description imported. False when it did not load.
+bool LoadInput(CommandContext& context, const InputOptions& options);
+
+// Loads INPUT and runs "Генерировать" on what loaded, unless the load failed
+// with an error.
+void LoadAndGenerate(CommandContext& context, const InputOptions& options);

@@ -1,0 +1,46 @@
+// save INPUT [--tarvel] --to PATH.uul: INPUT saved as a project by the
+// window's rules, the .uul written printed on standard output.
+#include "cli/command_table.h"
+#include "cli/input.h"
+#include "persist/project_names.h"
+#include "persist/project_save.h"
+#include "text/file_error.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+namespace {
+
+struct SaveOptions {
+    InputOptions input;
+    std::string to;
+};
+
+// Nothing is saved after an error, so that a script never gets a project it
+// did not ask for.
+void Save(CommandContext& context, const SaveOptions& options)
+{
+    LoadInput(context, options.input);
+    if (context.dialogs.showedError()) {
+        context.dialogs.error(u"Ошибка! Проект не сохранён: " + QuotedPath(options.input.input) +
+                              u" прочитан с ошибками.");
+        return;
+    }
+    const std::filesystem::path folder = SaveFolderFor(options.to);
+    const Text base = ProjectBaseName(options.to);
+    SaveProjectFiles(context.project, folder, base);
+    context.out << ProjectFile(folder, base, u".uul").string() << '\n';
+}
+
+} // namespace
+
+CommandAction DeclareSave(CLI::App& command)
+{
+    auto options = std::make_shared<SaveOptions>();
+    DeclareInput(command, options->input);
+    command.add_option("--to", options->to)->required()->type_name("PATH.uul")->check([](const std::string& to) {
+        return IsProjectFile(to) ? std::string() : std::string("a project file ends in .uul");
+    });
+    return [options](CommandContext& context) { Save(context, *options); };
+}
