@@ -1,6 +1,7 @@
 #include "app/about_box.h"
 
 #include "app/icons.h"
+#include "app/object_names.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -13,24 +14,24 @@
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setObjectName(QStringLiteral("AboutBox"));
+    setObjectName(QString::fromLatin1(ObjectName::AboutBox));
     setWindowTitle(QStringLiteral("About"));
     setModal(false);
 
     auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(QString::fromLatin1(ObjectName::AboutPanel));
     panel->setFrameShape(QFrame::StyledPanel);
     auto* picture = new QLabel(panel);
-    picture->setObjectName(QStringLiteral("ProgramIcon"));
+    picture->setObjectName(QString::fromLatin1(ObjectName::AboutPicture));
     picture->setFixedSize(64, 64);
     picture->setScaledContents(true);
     picture->setPixmap(MakeLogo(128));
     auto* product = new QLabel(QStringLiteral("Среда mini_Tarvel"), panel);
-    product->setObjectName(QStringLiteral("ProductName"));
+    product->setObjectName(QString::fromLatin1(ObjectName::AboutProductName));
     auto* version = new QLabel(QStringLiteral("Версия 1.00"), panel);
-    version->setObjectName(QStringLiteral("Version"));
+    version->setObjectName(QString::fromLatin1(ObjectName::AboutVersion));
     auto* comments = new QLabel(QString(), panel);
-    comments->setObjectName(QStringLiteral("Comments"));
+    comments->setObjectName(QString::fromLatin1(ObjectName::AboutComments));
 
     auto* grid = new QGridLayout(panel);
     grid->addWidget(picture, 0, 0, 3, 1);
@@ -39,7 +40,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     grid->addWidget(comments, 2, 1);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setObjectName(QString::fromLatin1(ObjectName::AboutOkButton));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::hide);
 

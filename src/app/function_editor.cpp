@@ -1,6 +1,7 @@
 #include "app/function_editor.h"
 
-#include "app/app_text.h"
+#include "app/object_names.h"
+#include "app/page_widgets.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,91 +12,77 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <iterator>
 
 namespace {
 
-std::vector<std::size_t> SelectedRows(const QListWidget* list)
-{
-    std::vector<std::size_t> rows;
-    for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
-        rows.push_back(static_cast<std::size_t>(index.row()));
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
+struct KindButton {
+    FunctionKind kind;
+    const char* objectName;
+    const char* caption;
+};
 
-void Fill(QListWidget* list, const std::vector<Text>& texts)
-{
-    list->clear();
-    for (const Text& text : texts)
-        list->addItem(Q(text));
-}
-
-QPushButton* MakeButton(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
+// The kind selector's buttons, in the order they stand.
+constexpr KindButton kKindButtons[] = {
+    {FunctionKind::AND, ObjectName::AndKind, "Функция \"И\""},
+    {FunctionKind::OR, ObjectName::OrKind, "Функция \"ИЛИ\""},
+    {FunctionKind::breakerFailure, ObjectName::BreakerFailureKind, "Функция \"УРОВ\""},
+};
 
 } // namespace
 
 // A group with an argument list and its "Изменить" and "Удалить" buttons.
-QGroupBox* TForm1::MakeArgumentGroup(const QString& title, const char* groupName, const char* listName,
-                                     const char* takeName, const char* removeName, QListWidget*& list,
-                                     QPushButton*& take, QPushButton*& remove)
+TForm1::ArgumentGroup TForm1::makeArgumentGroup(const QString& title, const ArgumentGroupNames& names)
 {
-    auto* group = new QGroupBox(title, this);
-    group->setObjectName(QString::fromLatin1(groupName));
-    list = new QListWidget(group);
-    list->setObjectName(QString::fromLatin1(listName));
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    take = MakeButton(takeName, QStringLiteral("Изменить"), group);
-    remove = MakeButton(removeName, QStringLiteral("Удалить"), group);
+    ArgumentGroup made;
+    made.group = new QGroupBox(title, this);
+    made.group->setObjectName(QString::fromLatin1(names.group));
+    made.list = MakeListBox(names.list, QString(), QAbstractItemView::ExtendedSelection, made.group);
+    made.takeButton = MakeButton(names.takeButton, QStringLiteral("Изменить"), QString(), made.group);
+    made.removeButton = MakeButton(names.removeButton, QStringLiteral("Удалить"), QString(), made.group);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(take);
-    buttons->addWidget(remove);
-    auto* layout = new QVBoxLayout(group);
-    layout->addWidget(list);
+    buttons->addWidget(made.takeButton);
+    buttons->addWidget(made.removeButton);
+    auto* layout = new QVBoxLayout(made.group);
+    layout->addWidget(made.list);
     layout->addLayout(buttons);
-    return group;
+    return made;
 }
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QString::fromLatin1(ObjectName::FunctionEditor));
     setWindowTitle(QStringLiteral("Создание группы/функции"));
 
-    QPushButton* takeArguments = nullptr;
-    QPushButton* removeArguments = nullptr;
-    auto* argumentGroup = MakeArgumentGroup(QStringLiteral("Аргументы/Т-вход УРОВ"), "GroupBox1", "ArgumentList",
-                                            "TakeArguments", "RemoveArguments", arguments_, takeArguments,
-                                            removeArguments);
-    QPushButton* takeMInputs = nullptr;
-    QPushButton* removeMInputs = nullptr;
-    mInputGroup_ = MakeArgumentGroup(QStringLiteral("М-Вход УРОВ"), "GroupBox2", "MInputList", "TakeMInputs",
-                                     "RemoveMInputs", mInputs_, takeMInputs, removeMInputs);
+    const ArgumentGroup arguments =
+        makeArgumentGroup(QStringLiteral("Аргументы/Т-вход УРОВ"),
+                          {ObjectName::ArgumentGroup, ObjectName::ArgumentList, ObjectName::TakeArgumentsButton,
+                           ObjectName::RemoveArgumentsButton});
+    const ArgumentGroup mInputs =
+        makeArgumentGroup(QStringLiteral("М-Вход УРОВ"),
+                          {ObjectName::MInputGroup, ObjectName::MInputList, ObjectName::TakeMInputsButton,
+                           ObjectName::RemoveMInputsButton});
+    argumentList_ = arguments.list;
+    mInputList_ = mInputs.list;
+    mInputGroup_ = mInputs.group;
     mInputGroup_->setEnabled(false);
 
     auto* kindGroup = new QGroupBox(QStringLiteral("Тип функции"), this);
-    kindGroup->setObjectName(QStringLiteral("RadioGroup1"));
+    kindGroup->setObjectName(QString::fromLatin1(ObjectName::KindGroup));
     auto* kindLayout = new QVBoxLayout(kindGroup);
-    const QString captions[3] = {QStringLiteral("Функция \"И\""), QStringLiteral("Функция \"ИЛИ\""),
-                                 QStringLiteral("Функция \"УРОВ\"")};
-    const FunctionKind kinds[3] = {FunctionKind::AND, FunctionKind::OR, FunctionKind::breakerFailure};
-    for (int i = 0; i < 3; ++i) {
-        kinds_[i] = new QRadioButton(captions[i], kindGroup);
-        kinds_[i]->setObjectName(QStringLiteral("Kind%1").arg(i));
-        kindLayout->addWidget(kinds_[i]);
-        const FunctionKind kind = kinds[i];
-        connect(kinds_[i], &QRadioButton::clicked, this, [this, kind] { emit kindChosen(kind); });
+    for (std::size_t i = 0; i < std::size(kKindButtons); ++i) {
+        const KindButton& kind = kKindButtons[i];
+        kindButtons_[i] = new QRadioButton(QString::fromUtf8(kind.caption), kindGroup);
+        kindButtons_[i]->setObjectName(QString::fromLatin1(kind.objectName));
+        kindLayout->addWidget(kindButtons_[i]);
+        connect(kindButtons_[i], &QRadioButton::clicked, this, [this, chosen = kind.kind] { emit kindChosen(chosen); });
     }
-    kinds_[0]->setChecked(true);
+    kindButtons_[0]->setChecked(true);
 
-    auto* ok = MakeButton("OKButton", QStringLiteral("OK"), this);
-    auto* cancel = MakeButton("CancelButton", QStringLiteral("Отмена"), this);
-    auto* exit = MakeButton("ExitButton", QStringLiteral("Выход"), this);
+    auto* ok = MakeButton(ObjectName::CommitFunctionButton, QStringLiteral("OK"), QString(), this);
+    auto* cancel = MakeButton(ObjectName::CancelEditorButton, QStringLiteral("Отмена"), QString(), this);
+    auto* exit = MakeButton(ObjectName::ExitEditorButton, QStringLiteral("Выход"), QString(), this);
     auto* right = new QVBoxLayout;
     right->addWidget(kindGroup);
     right->addStretch();
@@ -104,15 +91,15 @@ TForm1::TForm1(QWidget* parent)
     right->addWidget(exit);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(argumentGroup);
+    layout->addWidget(arguments.group);
     layout->addWidget(mInputGroup_);
     layout->addLayout(right);
     resize(640, 320);
 
-    connect(takeArguments, &QPushButton::clicked, this, [this] { emit takeSelection(false); });
-    connect(takeMInputs, &QPushButton::clicked, this, [this] { emit takeSelection(true); });
-    connect(removeArguments, &QPushButton::clicked, this, [this] { emit removeSelected(false); });
-    connect(removeMInputs, &QPushButton::clicked, this, [this] { emit removeSelected(true); });
+    connect(arguments.takeButton, &QPushButton::clicked, this, [this] { emit takeSelection(false); });
+    connect(mInputs.takeButton, &QPushButton::clicked, this, [this] { emit takeSelection(true); });
+    connect(arguments.removeButton, &QPushButton::clicked, this, [this] { emit removeSelected(false); });
+    connect(mInputs.removeButton, &QPushButton::clicked, this, [this] { emit removeSelected(true); });
     connect(ok, &QPushButton::clicked, this, &TForm1::commitRequested);
     connect(cancel, &QPushButton::clicked, this, &TForm1::cancelRequested);
     connect(exit, &QPushButton::clicked, this, &TForm1::cancelRequested);
@@ -120,37 +107,30 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::showState(const FunctionEditorState& state)
 {
-    Fill(arguments_, state.arguments);
-    Fill(mInputs_, state.mInputs);
+    FillListBox(argumentList_, state.arguments);
+    FillListBox(mInputList_, state.mInputs);
     selectKind(state.kind);
 }
 
 std::vector<std::size_t> TForm1::selectedArguments() const
 {
-    return SelectedRows(arguments_);
+    return SelectedRows(argumentList_);
 }
 
 std::vector<std::size_t> TForm1::selectedMInputs() const
 {
-    return SelectedRows(mInputs_);
-}
-
-FunctionKind TForm1::selectedKind() const
-{
-    if (kinds_[1]->isChecked())
-        return FunctionKind::OR;
-    if (kinds_[2]->isChecked())
-        return FunctionKind::breakerFailure;
-    return FunctionKind::AND;
+    return SelectedRows(mInputList_);
 }
 
 void TForm1::selectKind(FunctionKind kind)
 {
-    const int index = kind == FunctionKind::AND ? 0 : kind == FunctionKind::OR ? 1 : 2;
-    kinds_[index]->setChecked(true);
+    for (std::size_t i = 0; i < std::size(kKindButtons); ++i) {
+        if (kKindButtons[i].kind == kind)
+            kindButtons_[i]->setChecked(true);
+    }
     mInputGroup_->setEnabled(kind == FunctionKind::breakerFailure);
-    mInputs_->clearSelection();
-    arguments_->clearSelection();
+    mInputList_->clearSelection();
+    argumentList_->clearSelection();
 }
 
 // A window manager that minimises or restores the editor is no show or close

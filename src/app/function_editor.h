@@ -20,8 +20,6 @@ public:
     void showState(const FunctionEditorState& state);
     std::vector<std::size_t> selectedArguments() const;
     std::vector<std::size_t> selectedMInputs() const;
-    FunctionKind selectedKind() const;
-    void selectKind(FunctionKind kind);
 
 signals:
     void takeSelection(bool intoMInputs);  // "Изменить" of either group
@@ -37,12 +35,23 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QGroupBox* MakeArgumentGroup(const QString& title, const char* groupName, const char* listName,
-                                 const char* takeName, const char* removeName, QListWidget*& list,
-                                 QPushButton*& take, QPushButton*& remove);
+    struct ArgumentGroup {
+        QGroupBox* group = nullptr;
+        QListWidget* list = nullptr;
+        QPushButton* takeButton = nullptr;
+        QPushButton* removeButton = nullptr;
+    };
+    struct ArgumentGroupNames {
+        const char* group;
+        const char* list;
+        const char* takeButton;
+        const char* removeButton;
+    };
+    ArgumentGroup makeArgumentGroup(const QString& title, const ArgumentGroupNames& names);
+    void selectKind(FunctionKind kind);
 
-    QListWidget* arguments_ = nullptr;
-    QListWidget* mInputs_ = nullptr;
+    QListWidget* argumentList_ = nullptr;
+    QListWidget* mInputList_ = nullptr;
     QGroupBox* mInputGroup_ = nullptr;
-    QRadioButton* kinds_[3] = {};
+    QRadioButton* kindButtons_[3] = {};
 };

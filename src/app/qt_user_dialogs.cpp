@@ -1,17 +1,18 @@
 #include "app/qt_user_dialogs.h"
 
 #include "app/app_text.h"
+#include "app/object_names.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
 
-std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, const QString& objectName, const QString& filter,
+std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, const char* objectName, const QString& filter,
                                                    const QString& suffix, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent);
-    dialog.setObjectName(objectName);
+    dialog.setObjectName(QString::fromLatin1(objectName));
     dialog.setNameFilter(filter);
     dialog.setOption(QFileDialog::HideNameFilterDetails); // shows "mini_Tarvel Project", "TextFiles"
     dialog.setDefaultSuffix(suffix);
@@ -42,19 +43,19 @@ bool QtUserDialogs::askYesNo(const Text& text)
 
 std::optional<std::filesystem::path> QtUserDialogs::chooseTextFile()
 {
-    return RunFileDialog(parent_, QStringLiteral("OpenTextFileDialog1"), QStringLiteral("TextFiles (*.txt)"),
+    return RunFileDialog(parent_, ObjectName::OpenTextFileDialog, QStringLiteral("TextFiles (*.txt)"),
                          QStringLiteral("txt"), QFileDialog::AcceptOpen);
 }
 
 std::optional<std::filesystem::path> QtUserDialogs::chooseProjectToOpen()
 {
-    return RunFileDialog(parent_, QStringLiteral("OpenDialog1"), QStringLiteral("mini_Tarvel Project (*.uul)"),
+    return RunFileDialog(parent_, ObjectName::OpenProjectDialog, QStringLiteral("mini_Tarvel Project (*.uul)"),
                          QStringLiteral("uul"), QFileDialog::AcceptOpen);
 }
 
 std::optional<std::filesystem::path> QtUserDialogs::chooseProjectToSave()
 {
     // QFileDialog asks before it overwrites an existing file.
-    return RunFileDialog(parent_, QStringLiteral("SaveDialog1"), QStringLiteral("mini_Tarvel Project (*.uul)"),
+    return RunFileDialog(parent_, ObjectName::SaveProjectDialog, QStringLiteral("mini_Tarvel Project (*.uul)"),
                          QStringLiteral("uul"), QFileDialog::AcceptSave);
 }

@@ -34,7 +34,7 @@ struct LogicWindow : WindowFixture {
     LogicWindow()
     {
         dialogs->textFile = kExample;
-        click("Button1");
+        click(ObjectName::ImportDiagramButton);
     }
     TForm1* editor() const { return window->functionEditor(); }
     void clickEditor(const char* name) const
@@ -46,11 +46,11 @@ struct LogicWindow : WindowFixture {
     // "Добавить", pick the arguments in the main window, "OK".
     void addFunction(const char* kindButton, std::initializer_list<int> sensors, std::initializer_list<int> functions)
     {
-        click("Button2");
+        click(ObjectName::AddFunctionButton);
         clickEditor(kindButton);
-        SelectRows(list("ListBox1"), sensors);
-        SelectRows(list("ListBox3"), functions);
-        clickEditor("OKButton");
+        SelectRows(list(ObjectName::SensorList), sensors);
+        SelectRows(list(ObjectName::FunctionList), functions);
+        clickEditor(ObjectName::CommitFunctionButton);
     }
 };
 
@@ -63,40 +63,41 @@ private slots:
     void addFunctionShowItsProgramBindAndUnbind()
     {
         LogicWindow f;
-        f.click("Button2");
+        f.click(ObjectName::AddFunctionButton);
         QVERIFY(f.editor()->isVisible());
         QCOMPARE(f.editor()->windowTitle(), QStringLiteral("Создание группы/функции"));
-        QCOMPARE(f.editor()->findChild<QRadioButton*>("Kind2")->text(), QStringLiteral("Функция \"УРОВ\""));
-        SelectRows(f.list("ListBox1"), {0, 1});
-        f.clickEditor("TakeArguments");
-        QCOMPARE(f.editor()->findChild<QListWidget*>("ArgumentList")->count(), 2);
-        QVERIFY(f.list("ListBox1")->selectedItems().isEmpty());
-        f.clickEditor("OKButton");
+        QCOMPARE(f.editor()->findChild<QRadioButton*>(ObjectName::BreakerFailureKind)->text(),
+                 QStringLiteral("Функция \"УРОВ\""));
+        SelectRows(f.list(ObjectName::SensorList), {0, 1});
+        f.clickEditor(ObjectName::TakeArgumentsButton);
+        QCOMPARE(f.editor()->findChild<QListWidget*>(ObjectName::ArgumentList)->count(), 2);
+        QVERIFY(f.list(ObjectName::SensorList)->selectedItems().isEmpty());
+        f.clickEditor(ObjectName::CommitFunctionButton);
         QVERIFY(f.dialogs->shown.empty());
-        QCOMPARE(f.listTexts("ListBox3"), QStringList{"A000{A(ВОД 001,ВОД 002)}"});
+        QCOMPARE(f.listTexts(ObjectName::FunctionList), QStringList{"A000{A(ВОД 001,ВОД 002)}"});
         QVERIFY(f.editor()->isVisible()); // open for the next function
-        QCOMPARE(f.editor()->findChild<QListWidget*>("ArgumentList")->count(), 0);
+        QCOMPARE(f.editor()->findChild<QListWidget*>(ObjectName::ArgumentList)->count(), 0);
 
-        ClickItem(f.list("ListBox3"), 0);
-        QVERIFY(f.listTexts("ListBox6").isEmpty()); // nothing while the editor is shown
-        f.clickEditor("ExitButton");
+        ClickItem(f.list(ObjectName::FunctionList), 0);
+        QVERIFY(f.listTexts(ObjectName::FunctionProgramView).isEmpty()); // nothing while the editor is shown
+        f.clickEditor(ObjectName::ExitEditorButton);
         QVERIFY(!f.editor()->isVisible());
-        ClickItem(f.list("ListBox3"), 0);
-        QCOMPARE(f.listTexts("ListBox6"),
+        ClickItem(f.list(ObjectName::FunctionList), 0);
+        QCOMPARE(f.listTexts(ObjectName::FunctionProgramView),
                  (QStringList{"A000{A(ВОД 001,ВОД 002)}", QString(47, '='), "ST1", "AND ВОД 001", "AND ВОД 002",
                               "SAV A000", QString(47, '*')}));
 
-        SelectRows(f.list("ListBox3"), {0});
-        SelectRows(f.list("ListBox4"), {RowOf(f.list("ListBox4"), "Откл Q1")});
-        f.click("Button4");
+        SelectRows(f.list(ObjectName::FunctionList), {0});
+        SelectRows(f.list(ObjectName::OutputList), {RowOf(f.list(ObjectName::OutputList), "Откл Q1")});
+        f.click(ObjectName::BindOutputButton);
         QVERIFY(f.dialogs->shown.empty());
-        QVERIFY(RowOf(f.list("ListBox4"), "A000=Откл Q1") >= 0);
+        QVERIFY(RowOf(f.list(ObjectName::OutputList), "A000=Откл Q1") >= 0);
         QCOMPARE(f.window->project().blocks[5].outputSources[0], Text(u"A000"));
-        QVERIFY(f.list("ListBox3")->selectedItems().isEmpty());
+        QVERIFY(f.list(ObjectName::FunctionList)->selectedItems().isEmpty());
 
-        SelectRows(f.list("ListBox4"), {RowOf(f.list("ListBox4"), "A000=Откл Q1")});
-        f.click("Button5");
-        QVERIFY(RowOf(f.list("ListBox4"), "Откл Q1") >= 0);
+        SelectRows(f.list(ObjectName::OutputList), {RowOf(f.list(ObjectName::OutputList), "A000=Откл Q1")});
+        f.click(ObjectName::UnbindOutputButton);
+        QVERIFY(RowOf(f.list(ObjectName::OutputList), "Откл Q1") >= 0);
         QCOMPARE(f.window->project().blocks[5].outputSources[0], Text());
     }
 
@@ -116,65 +117,66 @@ private slots:
         QFETCH(bool, output);
         QFETCH(QString, message);
         LogicWindow f;
-        f.list("ListBox1")->clearSelection();
+        f.list(ObjectName::SensorList)->clearSelection();
         for (int row : sensors)
-            f.list("ListBox1")->setCurrentRow(row, QItemSelectionModel::Select);
+            f.list(ObjectName::SensorList)->setCurrentRow(row, QItemSelectionModel::Select);
         if (output)
-            f.list("ListBox4")->setCurrentRow(0);
-        f.click("Button4");
+            f.list(ObjectName::OutputList)->setCurrentRow(0);
+        f.click(ObjectName::BindOutputButton);
         QCOMPARE(f.dialogs->texts(), std::vector<Text>{message.toStdU16String()});
-        QVERIFY(f.list("ListBox1")->selectedItems().isEmpty());
-        QVERIFY(f.list("ListBox4")->selectedItems().isEmpty());
+        QVERIFY(f.list(ObjectName::SensorList)->selectedItems().isEmpty());
+        QVERIFY(f.list(ObjectName::OutputList)->selectedItems().isEmpty());
     }
 
     void changeAndDeleteWithRefusal()
     {
         LogicWindow f;
-        f.addFunction("Kind0", {0, 1}, {});
-        f.addFunction("Kind1", {2}, {0});
-        QCOMPARE(f.listTexts("ListBox3"), (QStringList{"A000{A(ВОД 001,ВОД 002)}", "O001{O(A000,ВОД 003)}"}));
-        f.clickEditor("CancelButton");
+        f.addFunction(ObjectName::AndKind, {0, 1}, {});
+        f.addFunction(ObjectName::OrKind, {2}, {0});
+        QCOMPARE(f.listTexts(ObjectName::FunctionList),
+                 (QStringList{"A000{A(ВОД 001,ВОД 002)}", "O001{O(A000,ВОД 003)}"}));
+        f.clickEditor(ObjectName::CancelEditorButton);
 
         // Deleting A000, which O001 uses, is refused.
-        SelectRows(f.list("ListBox3"), {0});
-        f.click("Button3");
+        SelectRows(f.list(ObjectName::FunctionList), {0});
+        f.click(ObjectName::DeleteFunctionsButton);
         QCOMPARE(f.dialogs->texts().back(),
                  Text(u"Ошибка! Функция уже используется в логике! Удалите все функции где задействована A000"));
-        QCOMPARE(f.list("ListBox3")->count(), 2);
+        QCOMPARE(f.list(ObjectName::FunctionList)->count(), 2);
 
         // "Изменить" loads A000; a third sensor is added and OK replaces it.
-        f.list("ListBox3")->setCurrentRow(0);
-        f.click("Button11");
+        f.list(ObjectName::FunctionList)->setCurrentRow(0);
+        f.click(ObjectName::ChangeFunctionButton);
         QVERIFY(f.editor()->isVisible());
-        QCOMPARE(f.editor()->findChild<QListWidget*>("ArgumentList")->count(), 2);
-        SelectRows(f.list("ListBox1"), {3});
-        f.clickEditor("TakeArguments");
-        f.clickEditor("OKButton");
+        QCOMPARE(f.editor()->findChild<QListWidget*>(ObjectName::ArgumentList)->count(), 2);
+        SelectRows(f.list(ObjectName::SensorList), {3});
+        f.clickEditor(ObjectName::TakeArgumentsButton);
+        f.clickEditor(ObjectName::CommitFunctionButton);
         QVERIFY(!f.editor()->isVisible());
-        QCOMPARE(f.listTexts("ListBox3").first(), QStringLiteral("A000{A(ВОД 001,ВОД 002,ВОД 004)}"));
+        QCOMPARE(f.listTexts(ObjectName::FunctionList).first(), QStringLiteral("A000{A(ВОД 001,ВОД 002,ВОД 004)}"));
 
         // Both selected: the later one goes first, so both go.
-        SelectRows(f.list("ListBox3"), {0, 1});
-        f.click("Button3");
-        QCOMPARE(f.list("ListBox3")->count(), 0);
+        SelectRows(f.list(ObjectName::FunctionList), {0, 1});
+        f.click(ObjectName::DeleteFunctionsButton);
+        QCOMPARE(f.list(ObjectName::FunctionList)->count(), 0);
     }
 
     void breakerFailureFunctionThroughTheEditor()
     {
         LogicWindow f;
-        f.addFunction("Kind0", {0, 1}, {});
-        f.clickEditor("Kind2");
-        QVERIFY(f.editor()->findChild<QWidget*>("GroupBox2")->isEnabled());
-        SelectRows(f.list("ListBox3"), {0});
-        f.clickEditor("TakeArguments");
-        SelectRows(f.list("ListBox2"), {RowOf(f.list("ListBox2"), "МТЗ 001")});
-        f.clickEditor("TakeMInputs");
-        f.clickEditor("OKButton");
-        QCOMPARE(f.listTexts("ListBox3").last(), QStringLiteral("U001{(T(A000),M(МТЗ 001))УРОВ1}"));
-        f.clickEditor("Kind0");
-        QVERIFY(!f.editor()->findChild<QWidget*>("GroupBox2")->isEnabled());
+        f.addFunction(ObjectName::AndKind, {0, 1}, {});
+        f.clickEditor(ObjectName::BreakerFailureKind);
+        QVERIFY(f.editor()->findChild<QWidget*>(ObjectName::MInputGroup)->isEnabled());
+        SelectRows(f.list(ObjectName::FunctionList), {0});
+        f.clickEditor(ObjectName::TakeArgumentsButton);
+        SelectRows(f.list(ObjectName::DiscreteInputList), {RowOf(f.list(ObjectName::DiscreteInputList), "МТЗ 001")});
+        f.clickEditor(ObjectName::TakeMInputsButton);
+        f.clickEditor(ObjectName::CommitFunctionButton);
+        QCOMPARE(f.listTexts(ObjectName::FunctionList).last(), QStringLiteral("U001{(T(A000),M(МТЗ 001))УРОВ1}"));
+        f.clickEditor(ObjectName::AndKind);
+        QVERIFY(!f.editor()->findChild<QWidget*>(ObjectName::MInputGroup)->isEnabled());
 
-        f.clickEditor("OKButton"); // nothing selected anywhere
+        f.clickEditor(ObjectName::CommitFunctionButton); // nothing selected anywhere
         QCOMPARE(f.dialogs->texts().back(), Text(u"Ошибка! Не указаны аргументы функции!"));
     }
 };

@@ -28,21 +28,21 @@ private slots:
         {
             WindowFixture f;
             f.dialogs->textFile = kExample;
-            f.click("Button1");
+            f.click(ObjectName::ImportDiagramButton);
             f.dialogs->projectToSave = folder / "board.uul";
-            f.click("ToolButton2");
+            f.click(ObjectName::SaveProjectTool);
             QVERIFY(f.dialogs->shown.empty());
         }
         QVERIFY(std::filesystem::exists(folder / "board" / "board.uul"));
 
         WindowFixture g;
         g.dialogs->projectToOpen = folder / "board" / "board.uul";
-        g.click("ToolButton1");
+        g.click(ObjectName::OpenProjectTool);
         QVERIFY(g.dialogs->shown.empty());
-        QCOMPARE(g.find<QTableWidget>("ListView1")->rowCount(), 11);
-        QCOMPARE(g.listTexts("ListBox1").size(), 7);
-        QCOMPARE(g.listTexts("ListBox4").size(), 9);
-        QTreeWidget* tree = g.find<QTreeWidget>("TreeView1");
+        QCOMPARE(g.find<QTableWidget>(ObjectName::AddressList)->rowCount(), 11);
+        QCOMPARE(g.listTexts(ObjectName::SensorList).size(), 7);
+        QCOMPARE(g.listTexts(ObjectName::OutputList).size(), 9);
+        QTreeWidget* tree = g.find<QTreeWidget>(ObjectName::StructureTree);
         QCOMPARE(tree->topLevelItem(0)->childCount(), 13);
         QVERIFY(tree->topLevelItem(0)->child(12)->isExpanded());
         QCOMPARE(g.window->project().blocks[4].inputs[0].signalName, Text(u"МТЗ 012"));
@@ -53,17 +53,17 @@ private slots:
         const auto folder = FreshFolder("mini_tarvel_window_missing");
         WindowFixture f;
         f.dialogs->textFile = kExample;
-        f.click("Button1");
+        f.click(ObjectName::ImportDiagramButton);
         f.dialogs->projectToSave = folder / "board.uul";
-        f.click("ToolButton2");
+        f.click(ObjectName::SaveProjectTool);
         std::filesystem::remove(folder / "board" / "board.lb2");
 
         f.dialogs->projectToOpen = folder / "board" / "board.uul";
-        f.click("ToolButton1");
+        f.click(ObjectName::OpenProjectTool);
         QCOMPARE(f.dialogs->shown.size(), std::size_t(1));
         QCOMPARE(f.dialogs->shown[0].text,
                  u"Ошибка! Файла *.lb2 явно не хватает!\nФайл «" + FromUtf8((folder / "board" / "board.lb2").string()) + u"»");
-        QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 11);
+        QCOMPARE(f.find<QTableWidget>(ObjectName::AddressList)->rowCount(), 11);
         QCOMPARE(f.window->project().blockCount, 13);
     }
 
@@ -71,7 +71,7 @@ private slots:
     {
         WindowFixture f;
         f.dialogs->projectToSave = std::filesystem::path("/proc/mini_tarvel/board.uul");
-        f.click("ToolButton2");
+        f.click(ObjectName::SaveProjectTool);
         QCOMPARE(f.dialogs->shown.size(), std::size_t(1));
         QCOMPARE(f.dialogs->shown[0].title, Text(u"mini_Tarvel"));
     }

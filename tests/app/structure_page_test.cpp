@@ -65,17 +65,20 @@ private slots:
     {
         WindowFixture f;
         QCOMPARE(f.window->windowTitle(), QStringLiteral("mini_Tarvel"));
-        QCOMPARE(f.find<QTabWidget>("PageControl1")->currentIndex(), 0);
-        QCOMPARE(f.find<QTabWidget>("PageControl1")->tabText(2), QStringLiteral("Запись\\Чтение"));
-        QCOMPARE(f.find<QTreeWidget>("TreeView1")->topLevelItemCount(), 0);
-        QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 0);
-        QCOMPARE(f.find<QTableWidget>("ListView1")->horizontalHeaderItem(1)->text(), QStringLiteral("Название блока"));
+        QCOMPARE(f.find<QTabWidget>(ObjectName::PageControl)->currentIndex(), 0);
+        QCOMPARE(f.find<QTabWidget>(ObjectName::PageControl)->tabText(2), QStringLiteral("Запись\\Чтение"));
+        QCOMPARE(f.find<QTreeWidget>(ObjectName::StructureTree)->topLevelItemCount(), 0);
+        QCOMPARE(f.find<QTableWidget>(ObjectName::AddressList)->rowCount(), 0);
+        QCOMPARE(f.find<QTableWidget>(ObjectName::AddressList)->horizontalHeaderItem(1)->text(),
+                 QStringLiteral("Название блока"));
+        // The lists by the names the system gives them, spelt out.
         for (const char* list : {"ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5", "ListBox6", "ListBox7"})
             QVERIFY2(f.listTexts(list).isEmpty(), list);
-        QCOMPARE(f.find<QWidget>("ToolButton1")->toolTip(), QStringLiteral("Открыть проект"));
-        QCOMPARE(f.find<QWidget>("ToolButton6")->toolTip(), QString());
-        QCOMPARE(f.find<QWidget>("Button5")->toolTip(), QStringLiteral("Отменить связь дискретног овыхода"));
-        QCOMPARE(f.find<QAbstractButton>("Button10")->text(), QStringLiteral("Свернуть"));
+        QCOMPARE(f.find<QWidget>(ObjectName::OpenProjectTool)->toolTip(), QStringLiteral("Открыть проект"));
+        QCOMPARE(f.find<QWidget>(ObjectName::AboutTool)->toolTip(), QString());
+        QCOMPARE(f.find<QWidget>(ObjectName::UnbindOutputButton)->toolTip(),
+                 QStringLiteral("Отменить связь дискретног овыхода"));
+        QCOMPARE(f.find<QAbstractButton>(ObjectName::CollapseButton)->text(), QStringLiteral("Свернуть"));
         QVERIFY(!f.window->functionEditor()->isVisible());
         QVERIFY(!f.window->aboutBox()->isVisible());
         QVERIFY(f.window->project().blocks[0].type == 0);
@@ -84,8 +87,8 @@ private slots:
     void importThroughEitherButtonFillsEveryWidget_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("page button") << "Button1";
-        QTest::newRow("tool button") << "ToolButton4";
+        QTest::newRow("page button") << ObjectName::ImportDiagramButton;
+        QTest::newRow("tool button") << ObjectName::ImportDiagramTool;
     }
 
     void importThroughEitherButtonFillsEveryWidget()
@@ -100,7 +103,7 @@ private slots:
               static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()));
 
         QVERIFY(f.dialogs->shown.empty());
-        auto* tree = f.find<QTreeWidget>("TreeView1");
+        auto* tree = f.find<QTreeWidget>(ObjectName::StructureTree);
         QCOMPARE(tree->topLevelItemCount(), 1);
         QTreeWidgetItem* root = tree->topLevelItem(0);
         QCOMPARE(root->text(0), QStringLiteral("ЛИРАН-Л"));
@@ -109,12 +112,13 @@ private slots:
         QCOMPARE(root->child(5)->child(2)->text(0), QStringLiteral("Выход1: Откл Q1"));
         QVERIFY(root->child(5)->isExpanded());
 
-        auto* table = f.find<QTableWidget>("ListView1");
+        auto* table = f.find<QTableWidget>(ObjectName::AddressList);
         QCOMPARE(table->rowCount(), 11);
         QCOMPARE(Rows(table).first(), QStringLiteral("001 КСД-1 Ячейка 1 Ввод 1"));
-        QCOMPARE(f.listTexts("ListBox1").size(), 7);
-        QCOMPARE(f.listTexts("ListBox2"), (QStringList{"ЗМН 002", "ЗМН 013", "МТЗ 001", "МТЗ 003", "МТЗ 012"}));
-        QCOMPARE(f.listTexts("ListBox4").first(), QStringLiteral("Запрет АВР Q2"));
+        QCOMPARE(f.listTexts(ObjectName::SensorList).size(), 7);
+        QCOMPARE(f.listTexts(ObjectName::DiscreteInputList),
+                 (QStringList{"ЗМН 002", "ЗМН 013", "МТЗ 001", "МТЗ 003", "МТЗ 012"}));
+        QCOMPARE(f.listTexts(ObjectName::OutputList).first(), QStringLiteral("Запрет АВР Q2"));
         QCOMPARE(f.window->project().blockCount, 13);
     }
 
@@ -122,9 +126,9 @@ private slots:
     {
         WindowFixture f;
         f.dialogs->textFile = kExample.toStdString();
-        f.click("Button1");
-        auto* tree = f.find<QTreeWidget>("TreeView1");
-        auto* table = f.find<QTableWidget>("ListView1");
+        f.click(ObjectName::ImportDiagramButton);
+        auto* tree = f.find<QTreeWidget>(ObjectName::StructureTree);
+        auto* table = f.find<QTableWidget>(ObjectName::AddressList);
 
         ClickItem(tree, FindItem(tree, QStringLiteral("КРЛ-2 Отходящая линия Q3")));
         QCOMPARE(SelectedRow(table), 7);
@@ -147,23 +151,23 @@ private slots:
     void collapseButtonCaptionNamesTheNextAction()
     {
         WindowFixture f;
-        f.click("Button10"); // an empty tree: nothing happens
-        QCOMPARE(f.find<QAbstractButton>("Button10")->text(), QStringLiteral("Свернуть"));
+        f.click(ObjectName::CollapseButton); // an empty tree: nothing happens
+        QCOMPARE(f.find<QAbstractButton>(ObjectName::CollapseButton)->text(), QStringLiteral("Свернуть"));
 
         f.dialogs->textFile = kExample.toStdString();
-        f.click("Button1");
-        auto* tree = f.find<QTreeWidget>("TreeView1");
-        f.click("Button10");
-        QCOMPARE(f.find<QAbstractButton>("Button10")->text(), QStringLiteral("Развернуть"));
+        f.click(ObjectName::ImportDiagramButton);
+        auto* tree = f.find<QTreeWidget>(ObjectName::StructureTree);
+        f.click(ObjectName::CollapseButton);
+        QCOMPARE(f.find<QAbstractButton>(ObjectName::CollapseButton)->text(), QStringLiteral("Развернуть"));
         QVERIFY(!tree->topLevelItem(0)->isExpanded());
         QVERIFY(!tree->topLevelItem(0)->child(0)->isExpanded());
-        f.click("Button10");
-        QCOMPARE(f.find<QAbstractButton>("Button10")->text(), QStringLiteral("Свернуть"));
+        f.click(ObjectName::CollapseButton);
+        QCOMPARE(f.find<QAbstractButton>(ObjectName::CollapseButton)->text(), QStringLiteral("Свернуть"));
         QVERIFY(tree->topLevelItem(0)->child(0)->isExpanded());
 
-        f.click("Button10");
-        f.click("Button1"); // a new import leaves the tree expanded
-        QCOMPARE(f.find<QAbstractButton>("Button10")->text(), QStringLiteral("Свернуть"));
+        f.click(ObjectName::CollapseButton);
+        f.click(ObjectName::ImportDiagramButton); // a new import leaves the tree expanded
+        QCOMPARE(f.find<QAbstractButton>(ObjectName::CollapseButton)->text(), QStringLiteral("Свернуть"));
         QVERIFY(tree->topLevelItem(0)->isExpanded());
     }
 
@@ -173,13 +177,13 @@ private slots:
         QTest::addColumn<int>("selected");
         QTest::addColumn<int>("movedTo");
         QTest::addColumn<QStringList>("firstThree");
-        QTest::newRow("lower") << "SpeedButton1" << 1 << 0
+        QTest::newRow("lower") << ObjectName::LowerAddressButton << 1 << 0
                                << QStringList{"001 КСД-1 Ячейка 2 Секционный выключатель", "002 КСД-1 Ячейка 1 Ввод 1",
                                               "003 КСД-2 Ячейка 3 Отходящая линия"};
-        QTest::newRow("raise") << "SpeedButton2" << 1 << 2
+        QTest::newRow("raise") << ObjectName::RaiseAddressButton << 1 << 2
                                << QStringList{"001 КСД-1 Ячейка 1 Ввод 1", "002 КСД-2 Ячейка 3 Отходящая линия",
                                               "003 КСД-1 Ячейка 2 Секционный выключатель"};
-        QTest::newRow("lower first") << "SpeedButton1" << 0 << 0
+        QTest::newRow("lower first") << ObjectName::LowerAddressButton << 0 << 0
                                      << QStringList{"001 КСД-1 Ячейка 1 Ввод 1", "002 КСД-1 Ячейка 2 Секционный выключатель",
                                                     "003 КСД-2 Ячейка 3 Отходящая линия"};
     }
@@ -192,8 +196,8 @@ private slots:
         QFETCH(QStringList, firstThree);
         WindowFixture f;
         f.dialogs->textFile = kExample.toStdString();
-        f.click("Button1");
-        auto* table = f.find<QTableWidget>("ListView1");
+        f.click(ObjectName::ImportDiagramButton);
+        auto* table = f.find<QTableWidget>(ObjectName::AddressList);
         ClickRow(table, selected);
         f.click(button.toLatin1().constData());
 
@@ -216,11 +220,11 @@ private slots:
     {
         WindowFixture f;
         f.dialogs->textFile = kExample.toStdString();
-        f.click("Button1");
-        auto* table = f.find<QTableWidget>("ListView1");
+        f.click(ObjectName::ImportDiagramButton);
+        auto* table = f.find<QTableWidget>(ObjectName::AddressList);
         const QStringList before = Rows(table);
         ClickRow(table, table->rowCount() - 1);
-        f.click("SpeedButton2");
+        f.click(ObjectName::RaiseAddressButton);
         QCOMPARE(Rows(table), before);
     }
 
@@ -228,29 +232,29 @@ private slots:
     {
         WindowFixture f;
         f.dialogs->textFile = std::string(MT_FIXTURES "/incomplete_group.txt");
-        f.click("Button1");
+        f.click(ObjectName::ImportDiagramButton);
         QCOMPARE(f.dialogs->shown.size(), std::size_t(1));
         QCOMPARE(f.dialogs->shown[0].title, Text(u"mini_Tarvel"));
         QVERIFY(f.dialogs->shown[0].text.starts_with(u"List index out of bounds (8)\nФайл «" MT_FIXTURES "/incomplete_group.txt», строка 9: "));
-        auto* tree = f.find<QTreeWidget>("TreeView1");
+        auto* tree = f.find<QTreeWidget>(ObjectName::StructureTree);
         QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
         QVERIFY(!tree->topLevelItem(0)->isExpanded());
-        QCOMPARE(f.listTexts("ListBox1"), (QStringList{"ВОД 001", "ВОД 002", "ВОД 003"}));
-        QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 2);
+        QCOMPARE(f.listTexts(ObjectName::SensorList), (QStringList{"ВОД 001", "ВОД 002", "ВОД 003"}));
+        QCOMPARE(f.find<QTableWidget>(ObjectName::AddressList)->rowCount(), 2);
 
         // The program goes on: the next import works.
         f.dialogs->textFile = kExample.toStdString();
-        f.click("Button1");
-        QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 11);
+        f.click(ObjectName::ImportDiagramButton);
+        QCOMPARE(f.find<QTableWidget>(ObjectName::AddressList)->rowCount(), 11);
     }
 
     void missingFileShowsItsBox()
     {
         WindowFixture f;
         f.dialogs->textFile = std::string(MT_FIXTURES "/no_such_file.txt");
-        f.click("ToolButton4");
+        f.click(ObjectName::ImportDiagramTool);
         QCOMPARE(f.dialogs->shown.back().text, Text(u"File does not exist\nФайл «" MT_FIXTURES "/no_such_file.txt»"));
-        QCOMPARE(f.find<QTreeWidget>("TreeView1")->topLevelItemCount(), 0);
+        QCOMPARE(f.find<QTreeWidget>(ObjectName::StructureTree)->topLevelItemCount(), 0);
     }
 
     void largestStructureImportsQuickly()
@@ -269,10 +273,10 @@ private slots:
         f.dialogs->textFile = path;
         QElapsedTimer timer;
         timer.start();
-        f.click("Button1");
+        f.click(ObjectName::ImportDiagramButton);
         const qint64 elapsed = timer.elapsed();
         qInfo("111 blocks imported and shown in %lld ms", static_cast<long long>(elapsed));
-        QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 111);
+        QCOMPARE(f.find<QTableWidget>(ObjectName::AddressList)->rowCount(), 111);
         QCOMPARE(f.dialogs->shown.size(), std::size_t(1)); // the 111th addressed block's message
         QVERIFY(elapsed < 500);
     }
@@ -280,20 +284,20 @@ private slots:
     void aboutBoxIsNonModal()
     {
         WindowFixture f;
-        f.click("ToolButton6");
+        f.click(ObjectName::AboutTool);
         TAboutBox* about = f.window->aboutBox();
         QVERIFY(about->isVisible());
         QVERIFY(!about->isModal());
         QCOMPARE(about->windowTitle(), QStringLiteral("About"));
-        QVERIFY(about->findChild<QLabel*>("ProductName")->text() == QStringLiteral("Среда mini_Tarvel"));
-        QVERIFY(about->findChild<QLabel*>("Version")->text() == QStringLiteral("Версия 1.00"));
+        QVERIFY(about->findChild<QLabel*>(ObjectName::AboutProductName)->text() == QStringLiteral("Среда mini_Tarvel"));
+        QVERIFY(about->findChild<QLabel*>(ObjectName::AboutVersion)->text() == QStringLiteral("Версия 1.00"));
         // The main window stays usable while it is shown.
         f.dialogs->textFile = kExample.toStdString();
-        f.click("Button1");
-        QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 11);
-        f.click("ToolButton6");
+        f.click(ObjectName::ImportDiagramButton);
+        QCOMPARE(f.find<QTableWidget>(ObjectName::AddressList)->rowCount(), 11);
+        f.click(ObjectName::AboutTool);
         QVERIFY(about->isVisible());
-        QTest::mouseClick(about->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        QTest::mouseClick(about->findChild<QPushButton*>(ObjectName::AboutOkButton), Qt::LeftButton);
         QVERIFY(!about->isVisible());
     }
 };

@@ -11,8 +11,8 @@ private slots:
     void importShowsStructureFunctionsAndBoundOutputs_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("page button") << "Button9";
-        QTest::newRow("tool button") << "ToolButton5";
+        QTest::newRow("page button") << ObjectName::ImportTarvelButton;
+        QTest::newRow("tool button") << ObjectName::ImportTarvelTool;
     }
 
     void importShowsStructureFunctionsAndBoundOutputs()
@@ -22,16 +22,16 @@ private slots:
         f.dialogs->textFile = std::string(MT_EXAMPLES "/tarvel/ps12.txt");
         f.click(button.toLatin1().constData());
         QVERIFY(f.dialogs->shown.empty());
-        QCOMPARE(f.find<QTreeWidget>("TreeView1")->topLevelItem(0)->childCount(), 7);
-        QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 6);
-        QCOMPARE(f.listTexts("ListBox3").size(), 6);
-        QCOMPARE(f.listTexts("ListBox3")[4], QStringLiteral("U004{(T(O001),M(C001))УРОВ2}"));
-        QVERIFY(f.listTexts("ListBox4").contains(QStringLiteral("ВОД 4=Запрет АВР Q2")));
+        QCOMPARE(f.find<QTreeWidget>(ObjectName::StructureTree)->topLevelItem(0)->childCount(), 7);
+        QCOMPARE(f.find<QTableWidget>(ObjectName::AddressList)->rowCount(), 6);
+        QCOMPARE(f.listTexts(ObjectName::FunctionList).size(), 6);
+        QCOMPARE(f.listTexts(ObjectName::FunctionList)[4], QStringLiteral("U004{(T(O001),M(C001))УРОВ2}"));
+        QVERIFY(f.listTexts(ObjectName::OutputList).contains(QStringLiteral("ВОД 4=Запрет АВР Q2")));
 
-        auto* functions = f.find<QListWidget>("ListBox3");
+        auto* functions = f.find<QListWidget>(ObjectName::FunctionList);
         functions->setCurrentRow(1);
         QTest::mouseClick(functions->viewport(), Qt::LeftButton, {}, functions->visualItemRect(functions->item(1)).center());
-        QCOMPARE(f.listTexts("ListBox6").first(), QStringLiteral("O001{O(A000,МТЗ 001)}"));
+        QCOMPARE(f.listTexts(ObjectName::FunctionProgramView).first(), QStringLiteral("O001{O(A000,МТЗ 001)}"));
     }
 
     // U002 shares U001's breaker-failure number: A003 and O004 over it are
@@ -41,38 +41,39 @@ private slots:
     {
         WindowFixture f;
         f.dialogs->textFile = std::string(MT_FIXTURES "/shared_number/sn.txt");
-        f.click("Button9");
+        f.click(ObjectName::ImportTarvelButton);
         QCOMPARE(f.dialogs->shown.size(), std::size_t(1));
-        f.click("Button6");
+        f.click(ObjectName::GenerateButton);
         QCOMPARE(f.dialogs->shown.size(), std::size_t(2));
         QVERIFY(f.dialogs->shown[1].text.starts_with(u"Ошибка! Функции, которые нельзя использовать:\nU002: "));
-        QVERIFY(f.listTexts("ListBox5").isEmpty());
+        QVERIFY(f.listTexts(ObjectName::GeneratedBlockList).isEmpty());
 
-        auto* functions = f.find<QListWidget>("ListBox3");
+        auto* functions = f.find<QListWidget>(ObjectName::FunctionList);
         functions->setCurrentRow(1);
-        f.click("Button11");
+        f.click(ObjectName::ChangeFunctionButton);
         QVERIFY(f.window->functionEditor()->isVisible());
-        QTest::mouseClick(f.window->functionEditor()->findChild<QAbstractButton*>(QStringLiteral("OKButton")),
+        QTest::mouseClick(f.window->functionEditor()->findChild<QAbstractButton*>(ObjectName::CommitFunctionButton),
                           Qt::LeftButton);
         QCOMPARE(f.dialogs->shown.back().text, Text(u"Функции U002 дан свободный номер УРОВ2: номер УРОВ1 занят функцией U001."));
-        QCOMPARE(f.listTexts("ListBox3")[1], QStringLiteral("U002{(T(ВОД 003),M(МТЗ 004))УРОВ2}"));
+        QCOMPARE(f.listTexts(ObjectName::FunctionList)[1], QStringLiteral("U002{(T(ВОД 003),M(МТЗ 004))УРОВ2}"));
         QVERIFY(!f.window->functionEditor()->isVisible());
 
         const std::size_t before = f.dialogs->shown.size();
-        f.click("Button6");
+        f.click(ObjectName::GenerateButton);
         QCOMPARE(f.dialogs->shown.size(), before);
-        QCOMPARE(f.listTexts("ListBox5"), (QStringList{QStringLiteral("КРЛ-1 Ввод Q1"), QStringLiteral("КРЛ-1 Линия Q2")}));
+        QCOMPARE(f.listTexts(ObjectName::GeneratedBlockList),
+                 (QStringList{QStringLiteral("КРЛ-1 Ввод Q1"), QStringLiteral("КРЛ-1 Линия Q2")}));
     }
 
     void missingCompanionGoesThroughTheGeneralReport()
     {
         WindowFixture f;
         f.dialogs->textFile = std::string(MT_EXAMPLES "/switchboard.txt"); // no .vyh beside it
-        f.click("Button9");
+        f.click(ObjectName::ImportTarvelButton);
         QCOMPARE(f.dialogs->shown.size(), std::size_t(1));
         QCOMPARE(f.dialogs->shown[0].title, Text(u"mini_Tarvel"));
-        QCOMPARE(f.find<QTableWidget>("ListView1")->rowCount(), 11); // the structure stays
-        QVERIFY(f.listTexts("ListBox3").isEmpty());
+        QCOMPARE(f.find<QTableWidget>(ObjectName::AddressList)->rowCount(), 11); // the structure stays
+        QVERIFY(f.listTexts(ObjectName::FunctionList).isEmpty());
     }
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "app/object_names.h"
 #include "support/recording_dialogs.h"
 
 #include <QAbstractButton>

@@ -1,0 +1,22 @@
+// The one way into the project for the pages: every command of the window,
+// from a button press, a list click or a request of the function editor, is
+// run by the main window, which hands it the project and the dialogs.
+#pragma once
+
+#include "model/project.h"
+#include "model/user_dialogs.h"
+
+#include <functional>
+
+class CommandRunner {
+public:
+    using Command = std::function<void(Project& project, UserDialogs& dialogs)>;
+
+    // Runs one command: any failure that is not one of the program's own
+    // checks ends it and is shown by the general error report. While a write
+    // to the device runs, no command runs.
+    virtual void runCommand(const Command& command) = 0;
+
+protected:
+    ~CommandRunner() = default;
+};

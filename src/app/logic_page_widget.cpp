@@ -1,0 +1,282 @@
+#include "app/logic_page_widget.h"
+
+#include "app/function_editor.h"
+#include "app/object_names.h"
+#include "app/page_widgets.h"
+
+#include "logic/logic_page.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::optional<std::size_t> CurrentRow(const QListWidget* list)
+{
+    if (list->currentRow() < 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(list->currentRow());
+}
+
+ListSelection SelectionOf(const QListWidget* list)
+{
+    return {SelectedRows(list), CurrentRow(list)};
+}
+
+} // namespace
+
+LogicPageWidget::LogicPageWidget(CommandRunner& runner, FunctionEditorState& editor, TForm1& editorWindow,
+                                 QWidget* parent)
+    : QWidget(parent)
+    , runner_(runner)
+    , editor_(editor)
+    , editorWindow_(editorWindow)
+{
+    setObjectName(QString::fromLatin1(ObjectName::LogicPage));
+
+    auto* sensorGroup = MakeGroup(QStringLiteral("ВОД"), this);
+    sensorList_ = MakeListBox(ObjectName::SensorList, QStringLiteral("Список ВОД"),
+                              QAbstractItemView::ExtendedSelection, sensorGroup);
+    (new QVBoxLayout(sensorGroup))->addWidget(sensorList_);
+
+    auto* inputGroup = MakeGroup(QStringLiteral("Д.входы"), this);
+    discreteInputList_ = MakeListBox(ObjectName::DiscreteInputList, QStringLiteral("Список дискретных входов"),
+                                     QAbstractItemView::ExtendedSelection, inputGroup);
+    (new QVBoxLayout(inputGroup))->addWidget(discreteInputList_);
+
+    auto* functionGroup = MakeGroup(QStringLiteral("Группы/Функции"), this);
+    auto* addButton = MakeButton(ObjectName::AddFunctionButton, QStringLiteral("Добавить"),
+                                 QStringLiteral("Вызов диалога формирования функции"), functionGroup);
+    auto* changeButton = MakeButton(ObjectName::ChangeFunctionButton, QStringLiteral("Изменить"), QString(),
+                                    functionGroup);
+    auto* deleteButton = MakeButton(ObjectName::DeleteFunctionsButton, QStringLiteral("Удалить"),
+                                    QStringLiteral("Удалить выбранную функцию из списка"), functionGroup);
+    functionList_ = MakeListBox(ObjectName::FunctionList, QStringLiteral("Список функций"),
+                                QAbstractItemView::ExtendedSelection, functionGroup);
+    functionList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    programView_ = MakeListBox(ObjectName::FunctionProgramView, QStringLiteral("Программа функции"),
+                               QAbstractItemView::SingleSelection, functionGroup);
+    auto* functionButtons = new QHBoxLayout;
+    functionButtons->addWidget(addButton);
+    functionButtons->addWidget(changeButton);
+    functionButtons->addWidget(deleteButton);
+    auto* functionLayout = new QVBoxLayout(functionGroup);
+    functionLayout->addLayout(functionButtons);
+    functionLayout->addWidget(functionList_, 1);
+    functionLayout->addWidget(programView_, 1);
+
+    auto* outputGroup = MakeGroup(QStringLiteral("Д.выходы"), this);
+    outputList_ = MakeListBox(ObjectName::OutputList, QStringLiteral("Список дескретных выходов"),
+                              QAbstractItemView::SingleSelection, outputGroup);
+    auto* bindButton = MakeButton(ObjectName::BindOutputButton, QStringLiteral("Связать"),
+                                  QStringLiteral("Связать дискретный выход с функцией, ВОД или дискретным входом"),
+                                  outputGroup);
+    auto* unbindButton = MakeButton(ObjectName::UnbindOutputButton, QStringLiteral("Развязать"),
+                                    QStringLiteral("Отменить связь дискретног овыхода"), outputGroup);
+    auto* outputLayout = new QVBoxLayout(outputGroup);
+    outputLayout->addWidget(outputList_);
+    outputLayout->addWidget(bindButton);
+    outputLayout->addWidget(unbindButton);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(sensorGroup, 1);
+    layout->addWidget(inputGroup, 1);
+    layout->addWidget(functionGroup, 2);
+    layout->addWidget(outputGroup, 2);
+
+    connect(addButton, &QPushButton::clicked, this, &LogicPageWidget::openFunctionEditor);
+    connect(changeButton, &QPushButton::clicked, this, &LogicPageWidget::changeFunction);
+    connect(deleteButton, &QPushButton::clicked, this, &LogicPageWidget::deleteFunctions);
+    connect(bindButton, &QPushButton::clicked, this, &LogicPageWidget::bindOutput);
+    connect(unbindButton, &QPushButton::clicked, this, &LogicPageWidget::unbindOutput);
+    connect(sensorList_, &QListWidget::itemDoubleClicked, sensorList_, &QListWidget::clearSelection);
+    connect(discreteInputList_, &QListWidget::itemDoubleClicked, discreteInputList_, &QListWidget::clearSelection);
+    connect(functionList_, &QListWidget::itemClicked, this, &LogicPageWidget::showFunctionProgram);
+    connect(functionList_, &QListWidget::itemDoubleClicked, this, &LogicPageWidget::functionListDoubleClicked);
+    connectEditor();
+}
+
+void LogicPageWidget::connectEditor()
+{
+    connect(&editorWindow_, &TForm1::takeSelection, this, &LogicPageWidget::takeSelectionIntoEditor);
+    connect(&editorWindow_, &TForm1::removeSelected, this, &LogicPageWidget::removeFromEditor);
+    connect(&editorWindow_, &TForm1::kindChosen, this, &LogicPageWidget::chooseKind);
+    connect(&editorWindow_, &TForm1::commitRequested, this, &LogicPageWidget::commitFunction);
+    connect(&editorWindow_, &TForm1::cancelRequested, this, &LogicPageWidget::cancelEditor);
+    connect(&editorWindow_, &TForm1::shown, this, [this] { clearSelections(true); });
+    // The editor is hidden whatever runs (its close box too): its state
+    // follows at once, not as a command that a write would hold back.
+    connect(&editorWindow_, &TForm1::closed, this, [this] { editor_.editMode = false; });
+}
+
+void LogicPageWidget::showNewProject(const Project& project)
+{
+    showSignalLists(project);
+    showFunctions(project);
+    programView_->clear();
+    editor_.editMode = false;
+}
+
+void LogicPageWidget::openFunctionEditor()
+{
+    runner_.runCommand([this](Project&, UserDialogs&) { showEditor(); });
+}
+
+void LogicPageWidget::functionListDoubleClicked()
+{
+    runner_.runCommand([this](Project&, UserDialogs&) {
+        if (editorWindow_.isVisible())
+            functionList_->clearSelection();
+        else
+            showEditor();
+    });
+}
+
+void LogicPageWidget::showFunctionProgram()
+{
+    runner_.runCommand([this](Project& project, UserDialogs&) {
+        const auto row = CurrentRow(functionList_);
+        if (editorWindow_.isVisible() || !row)
+            return;
+        FillListBox(programView_, FunctionProgramView(project, *row));
+    });
+}
+
+void LogicPageWidget::changeFunction()
+{
+    runner_.runCommand([this](Project& project, UserDialogs&) {
+        const auto row = CurrentRow(functionList_);
+        if (!row)
+            return;
+        ChangeFunction(project, editor_, *row);
+        showEditor();
+    });
+}
+
+void LogicPageWidget::deleteFunctions()
+{
+    runner_.runCommand([this](Project& project, UserDialogs& dialogs) {
+        if (DeleteFunctions(project, selection().functions.selected, dialogs)) {
+            showFunctions(project);
+            programView_->clear();
+        }
+    });
+}
+
+void LogicPageWidget::bindOutput()
+{
+    runner_.runCommand([this](Project& project, UserDialogs& dialogs) {
+        const BindOutcome outcome = BindOutput(project, selection(), dialogs);
+        if (outcome == BindOutcome::bound)
+            showSignalLists(project);
+        if (outcome != BindOutcome::refusedKeepSelections)
+            clearSelections(true);
+    });
+}
+
+void LogicPageWidget::unbindOutput()
+{
+    runner_.runCommand([this](Project& project, UserDialogs&) {
+        const auto row = UnbindOutput(project, selection().outputs.current);
+        showSignalLists(project);
+        if (row)
+            outputList_->setCurrentRow(static_cast<int>(*row));
+        outputList_->clearSelection();
+    });
+}
+
+void LogicPageWidget::takeSelectionIntoEditor(bool intoMInputs)
+{
+    runner_.runCommand([this, intoMInputs](Project& project, UserDialogs&) {
+        AddArguments(intoMInputs ? editor_.mInputs : editor_.arguments, SelectedArgumentTexts(project, selection()));
+        clearSelections(false);
+        editorWindow_.showState(editor_);
+    });
+}
+
+void LogicPageWidget::removeFromEditor(bool fromMInputs)
+{
+    runner_.runCommand([this, fromMInputs](Project&, UserDialogs&) {
+        if (fromMInputs)
+            RemoveArguments(editor_.mInputs, editorWindow_.selectedMInputs());
+        else
+            RemoveArguments(editor_.arguments, editorWindow_.selectedArguments());
+        editorWindow_.showState(editor_);
+    });
+}
+
+void LogicPageWidget::chooseKind(FunctionKind kind)
+{
+    runner_.runCommand([this, kind](Project&, UserDialogs&) { editor_.kind = kind; });
+    // Also when no command may run: the kind buttons show the kind kept.
+    editorWindow_.showState(editor_);
+}
+
+void LogicPageWidget::commitFunction()
+{
+    runner_.runCommand([this](Project& project, UserDialogs& dialogs) {
+        const bool wasChanging = editor_.editMode;
+        const CommitResult result = CommitFunction(project, editor_, selection(), dialogs);
+        if (result.tookMainSelection)
+            clearSelections(false);
+        if (result.outcome != CommitOutcome::refused)
+            showFunctions(project);
+        if (wasChanging && !editor_.editMode)
+            editorWindow_.hide();
+        editorWindow_.showState(editor_);
+    });
+}
+
+void LogicPageWidget::cancelEditor()
+{
+    runner_.runCommand([this](Project&, UserDialogs&) {
+        CloseFunctionEditor(editor_);
+        editorWindow_.showState(editor_);
+        editorWindow_.hide();
+    });
+}
+
+// Shows the editor without blocking the window, with the arguments picked so
+// far, and brings it forward when it is shown already.
+void LogicPageWidget::showEditor()
+{
+    clearSelections(false);
+    editorWindow_.showState(editor_);
+    editorWindow_.show();
+    editorWindow_.raise();
+    editorWindow_.activateWindow();
+}
+
+LogicSelection LogicPageWidget::selection() const
+{
+    return {SelectionOf(sensorList_), SelectionOf(discreteInputList_), SelectionOf(functionList_),
+            SelectionOf(outputList_)};
+}
+
+void LogicPageWidget::clearSelections(bool outputsToo)
+{
+    sensorList_->clearSelection();
+    discreteInputList_->clearSelection();
+    functionList_->clearSelection();
+    if (outputsToo)
+        outputList_->clearSelection();
+}
+
+void LogicPageWidget::showSignalLists(const Project& project)
+{
+    FillListBox(sensorList_, project.sensors.items());
+    FillListBox(discreteInputList_, project.discreteInputs.items());
+    FillListBox(outputList_, project.outputs.items());
+}
+
+void LogicPageWidget::showFunctions(const Project& project)
+{
+    std::vector<Text> texts;
+    texts.reserve(project.functions.size());
+    for (const FunctionEntry& entry : project.functions)
+        texts.push_back(entry.text);
+    FillListBox(functionList_, texts);
+}

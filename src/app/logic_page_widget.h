@@ -1,0 +1,58 @@
+// The page "Логика": the sensor, discrete-input, function and output lists,
+// the function's program view and the buttons that add, change and delete
+// functions and bind and unbind outputs. The function editor, which the main
+// window keeps, picks its arguments in this page's lists; its requests are
+// commands of this page.
+#pragma once
+
+#include "app/command_runner.h"
+
+#include "logic/function_editor.h"
+
+#include <QWidget>
+
+class QListWidget;
+class TForm1;
+
+class LogicPageWidget : public QWidget {
+    Q_OBJECT
+public:
+    LogicPageWidget(CommandRunner& runner, FunctionEditorState& editor, TForm1& editorWindow,
+                    QWidget* parent = nullptr);
+
+    // Every list of a new project, an empty program view; the editor leaves its change mode.
+    void showNewProject(const Project& project);
+
+private:
+    // Commands of the page
+    void openFunctionEditor();
+    void functionListDoubleClicked();
+    void showFunctionProgram();
+    void changeFunction();
+    void deleteFunctions();
+    void bindOutput();
+    void unbindOutput();
+
+    // Requests of the function editor
+    void takeSelectionIntoEditor(bool intoMInputs);
+    void removeFromEditor(bool fromMInputs);
+    void chooseKind(FunctionKind kind);
+    void commitFunction();
+    void cancelEditor();
+
+    void connectEditor();
+    void showEditor();
+    LogicSelection selection() const;
+    void clearSelections(bool outputsToo);
+    void showSignalLists(const Project& project);
+    void showFunctions(const Project& project);
+
+    CommandRunner& runner_;
+    FunctionEditorState& editor_;
+    TForm1& editorWindow_;
+    QListWidget* sensorList_ = nullptr;
+    QListWidget* discreteInputList_ = nullptr;
+    QListWidget* functionList_ = nullptr;
+    QListWidget* programView_ = nullptr;
+    QListWidget* outputList_ = nullptr;
+};

@@ -1,0 +1,48 @@
+// The page "Запись\Чтение": "Генерировать" with the generated-block list and
+// the block program view, and "Записать" with its progress bar. The write
+// runs inside its button's event handler and lets the window repaint between
+// frames; while it runs, no other command runs and the window does not close.
+#pragma once
+
+#include "app/command_runner.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class Bridge;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+class WritePageWidget : public QWidget {
+    Q_OBJECT
+public:
+    using BridgeFactory = std::function<std::unique_ptr<Bridge>()>;
+
+    explicit WritePageWidget(CommandRunner& runner, QWidget* parent = nullptr);
+
+    // Where "Записать" gets its bridge; by default from MINI_TARVEL_PORT or libftdi1.
+    void setBridgeFactory(BridgeFactory factory) { bridgeFactory_ = std::move(factory); }
+    bool isWriting() const { return writing_; }
+
+    // The generated-block list of the project, and an empty block program view.
+    void showGeneratedBlocks(const Project& project);
+
+private:
+    // Commands
+    void generateConfiguration();
+    void showBlockProgram();
+    void writeConfiguration();
+
+    class WritingFlag;
+
+    CommandRunner& runner_;
+    BridgeFactory bridgeFactory_;
+    bool writing_ = false;
+    QListWidget* generatedBlockList_ = nullptr;
+    QListWidget* blockProgramView_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* writeButton_ = nullptr;
+};
