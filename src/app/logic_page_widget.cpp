@@ -109,7 +109,7 @@ void LogicPageWidget::connectEditor()
     connect(&editorWindow_, &TForm1::shown, this, [this] { clearSelections(true); });
     // The editor is hidden whatever runs (its close box too): its state
     // follows at once, not as a command that a write would hold back.
-    connect(&editorWindow_, &TForm1::closed, this, [this] { editor_.editMode = false; });
+    connect(&editorWindow_, &TForm1::closed, this, [this] { LeaveChangeMode(editor_); });
 }
 
 void LogicPageWidget::showNewProject(const Project& project)
@@ -117,7 +117,7 @@ void LogicPageWidget::showNewProject(const Project& project)
     showSignalLists(project);
     showFunctions(project);
     programView_->clear();
-    editor_.editMode = false;
+    LeaveChangeMode(editor_);
 }
 
 void LogicPageWidget::openFunctionEditor()
@@ -274,9 +274,5 @@ void LogicPageWidget::showSignalLists(const Project& project)
 
 void LogicPageWidget::showFunctions(const Project& project)
 {
-    std::vector<Text> texts;
-    texts.reserve(project.functions.size());
-    for (const FunctionEntry& entry : project.functions)
-        texts.push_back(entry.text);
-    FillListBox(functionList_, texts);
+    FillListBox(functionList_, FunctionTexts(project));
 }

@@ -151,9 +151,7 @@ void StructurePageWidget::showAddressRowInTree()
 {
     runner_.runCommand([this](Project& project, UserDialogs&) {
         const auto row = selectedAddressRow();
-        if (!row || *row >= project.addressList.size())
-            return;
-        const auto path = FindTreeNode(project, project.addressList[*row].blockName);
+        const auto path = row ? TreeNodeOfAddressRow(project, *row) : std::nullopt;
         if (!path)
             return;
         QTreeWidgetItem* item = nullptr;

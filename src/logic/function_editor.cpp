@@ -110,6 +110,11 @@ void CloseFunctionEditor(FunctionEditorState& editor)
 {
     editor.arguments.clear();
     editor.mInputs.clear();
+    LeaveChangeMode(editor);
+}
+
+void LeaveChangeMode(FunctionEditorState& editor)
+{
     editor.editMode = false;
     editor.editedFunctionName.clear();
     editor.editedBreakerFailureNumber = 0;

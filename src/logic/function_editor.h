@@ -48,8 +48,12 @@ void RemoveArguments(std::vector<Text>& list, std::vector<std::size_t> indexes);
 // then the selected sensors, then the selected discrete inputs.
 std::vector<Text> SelectedArgumentTexts(const Project& project, const LogicSelection& selection);
 
-// Empties both lists and leaves the change mode (the kind stays).
+// Empties both lists and leaves the change mode (the kind stays): "Отмена",
+// "Выход" and a change committed.
 void CloseFunctionEditor(FunctionEditorState& editor);
+// Leaves the change mode and keeps the lists: the editor closed by its
+// close box, or a project replaced under it.
+void LeaveChangeMode(FunctionEditorState& editor);
 
 enum class CommitOutcome { refused, added, replaced };
 

@@ -13,10 +13,9 @@ GenerationInputs CaptureGenerationInputs(const Project& project)
                                  {block.inputs[0].text, block.inputs[1].text, block.outputs[0].text, block.outputs[1].text},
                                  {block.outputSources[0], block.outputSources[1]}});
     }
-    for (const FunctionEntry& entry : project.functions) {
-        inputs.functionTexts.push_back(entry.text);
+    inputs.functionTexts = FunctionTexts(project);
+    for (const FunctionEntry& entry : project.functions)
         inputs.functionPrograms.push_back(entry.program);
-    }
     return inputs;
 }
 

@@ -32,6 +32,15 @@ Project MakeStartProject()
     return Project{};
 }
 
+std::vector<Text> FunctionTexts(const Project& project)
+{
+    std::vector<Text> texts;
+    texts.reserve(project.functions.size());
+    for (const FunctionEntry& entry : project.functions)
+        texts.push_back(entry.text);
+    return texts;
+}
+
 void RebuildAddressList(Project& project)
 {
     project.addressList.clear();

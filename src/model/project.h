@@ -86,6 +86,9 @@ void ResetProject(Project& project);
 // every record, as a project saved before any import stores it.
 Project MakeStartProject();
 
+// The texts of the function list, in its order.
+std::vector<Text> FunctionTexts(const Project& project);
+
 // Rebuilds the address list from the block table (ascending address).
 void RebuildAddressList(Project& project);
 

@@ -48,6 +48,13 @@ std::optional<TreePath> FindTreeNode(const Project& project, TextView text)
     return std::nullopt;
 }
 
+std::optional<TreePath> TreeNodeOfAddressRow(const Project& project, std::size_t row)
+{
+    if (row >= project.addressList.size())
+        return std::nullopt;
+    return FindTreeNode(project, project.addressList[row].blockName);
+}
+
 const TreeNode* TreeNodeAt(const Project& project, const TreePath& path)
 {
     const std::vector<TreeNode>* level = &project.tree;

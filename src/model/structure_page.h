@@ -16,6 +16,9 @@ std::optional<std::size_t> AddressRowOfBlock(const Project& project, TextView bl
 // The first node, top to bottom with children before the next sibling, whose
 // text equals the given one.
 std::optional<TreePath> FindTreeNode(const Project& project, TextView text);
+// The node of the block that address row `row` names; nothing for a row
+// past the list or a name no node has.
+std::optional<TreePath> TreeNodeOfAddressRow(const Project& project, std::size_t row);
 const TreeNode* TreeNodeAt(const Project& project, const TreePath& path);
 
 void SetTreeExpanded(std::vector<TreeNode>& nodes, bool expanded);

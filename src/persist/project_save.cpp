@@ -47,10 +47,7 @@ std::vector<PendingFile> EncodeProjectFiles(const Project& project, const Path& 
     files.push_back({ProjectFile(folder, base, u".tv1"), EncodeUtf16LeLines(TreeFileLines(project.tree), false)});
     add(u".lb1", u"Список ВОД", project.sensors.items());
     add(u".lb2", u"Список дискретных входов", project.discreteInputs.items());
-    Lines functionTexts;
-    for (const FunctionEntry& entry : project.functions)
-        functionTexts.push_back(entry.text);
-    add(u".lb3", u"Список функций", functionTexts);
+    add(u".lb3", u"Список функций", FunctionTexts(project));
     for (std::size_t i = 0; i < project.functions.size(); ++i) {
         const Path path = FunctionProgramFile(folder, base, i);
         files.push_back({path, EncodeList(ListLines(project.functions[i].program), u"Программа функции", path)});

@@ -23,14 +23,6 @@ Path CopyPs12(const std::string& name)
     return folder / "ps12.txt";
 }
 
-std::vector<Text> FunctionTexts(const Project& project)
-{
-    std::vector<Text> texts;
-    for (const FunctionEntry& entry : project.functions)
-        texts.push_back(entry.text);
-    return texts;
-}
-
 } // namespace
 
 TEST(TarvelImport, CompanionsReplaceTheLastThreeCharacters)

@@ -42,10 +42,3 @@ inline CommitResult Commit(Project& project, RecordingDialogs& dialogs, Function
     return CommitFunction(project, editor, {}, dialogs);
 }
 
-inline std::vector<Text> FunctionTexts(const Project& project)
-{
-    std::vector<Text> texts;
-    for (const FunctionEntry& entry : project.functions)
-        texts.push_back(entry.text);
-    return texts;
-}
