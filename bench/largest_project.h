@@ -51,7 +51,7 @@ inline std::unique_ptr<Project> LargestProject(const std::filesystem::path& scra
     }
     RebuildFunctionPrograms(*project);
     for (std::size_t b = 0; b < kBlockTableSize; ++b) {
-        sUDZUnit& block = project->blocks[b];
+        BlockRecord& block = project->blocks[b];
         block.outputSources[0] = u"A" + ZeroPadded(static_cast<long long>(b % 50 * 2), 3);
         block.outputSources[1] = u"O" + ZeroPadded(static_cast<long long>(b % 50 * 2 + 1), 3);
     }
@@ -64,7 +64,7 @@ inline std::unique_ptr<Project> LargestProjectWithDistinctPairs(const std::files
 {
     auto project = LargestProject(scratch);
     for (std::size_t b = 0; b < kBlockTableSize; ++b) {
-        sUDZUnit& block = project->blocks[b];
+        BlockRecord& block = project->blocks[b];
         block.outputSources[0] = FunctionNameOf(project->functions[b % 100].text);
         block.outputSources[1] = FunctionNameOf(project->functions[(b + 1) % 100].text);
     }

@@ -25,7 +25,7 @@ std::unique_ptr<Project> BenchmarkProject()
     for (std::size_t i = 0; i < project->structureFile.size(); ++i)
         project->structureFile[i] = static_cast<std::uint8_t>(i * 37 + 3);
     for (std::size_t b = 0; b < 18; ++b) {
-        sUDZUnit& block = project->blocks[b];
+        BlockRecord& block = project->blocks[b];
         block.address = static_cast<std::uint8_t>(b + 1);
         block.codeLength = kMaxCodeWords;
         for (std::size_t k = 0; k < kMaxCodeWords; ++k)

@@ -106,7 +106,7 @@ std::unique_ptr<Project> SmallProject()
     project->structureFile.assign(23, 0x5A);
     const std::pair<std::uint8_t, std::uint16_t> images[] = {{5, 10}, {2, 20}};
     for (std::size_t i = 0; i < std::size(images); ++i) {
-        sUDZUnit& block = project->blocks[i];
+        BlockRecord& block = project->blocks[i];
         block.name = u"Блок";
         block.address = images[i].first;
         block.codeLength = images[i].second;

@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(project.tree.size() == 1);
     FUZZ_CHECK(project.tree[0].children.size() == project.blockCount);
     for (std::size_t i = 0; i < kBlockTableSize; ++i) {
-        const sUDZUnit& block = project.blocks[i];
+        const BlockRecord& block = project.blocks[i];
         if (i >= project.blockCount) {
             FUZZ_CHECK(block.isFree());
             continue;
         }
         FUZZ_CHECK(project.tree[0].children[i].children.size() == 4);
-        for (const sSignal& signal : block.inputs)
+        for (const SignalRecord& signal : block.inputs)
             FUZZ_CHECK(signal.text == Trim(signal.text));
         if (block.address != 0)
             FUZZ_CHECK(block.address <= project.addressedCount);

@@ -17,11 +17,11 @@ std::string GenerationReportJson(const Project& project, const std::vector<Text>
 
     ordered_json blocks = ordered_json::array();
     for (std::size_t i = 0; i < project.blockCount && i < project.blocks.size(); ++i) {
-        const sUDZUnit& block = project.blocks[i];
+        const BlockRecord& block = project.blocks[i];
         ordered_json record;
         record["index"] = i;
         record["name"] = block.name;
-        record["type"] = block.type;
+        record["type"] = CodeOf(block.type);
         record["address"] = block.address;
         record["outputSources"] = block.outputSources;
         record["program"] = block.programList.value_or(std::vector<Text>{});

@@ -46,12 +46,12 @@ void BuildHigherFirst(ProgramText& program, const ProgramText& higher, const Tex
 
 } // namespace
 
-Text OutputStore(const sUDZUnit& block, std::size_t output)
+Text OutputStore(const BlockRecord& block, std::size_t output)
 {
     return u"SAV " + OutputCell(output, block.outputs[output].text);
 }
 
-ProgramText BuildDescribedBlockProgram(const Project& project, const sUDZUnit& block)
+ProgramText BuildDescribedBlockProgram(const Project& project, const BlockRecord& block)
 {
     const Text& e = block.outputSources[0];
     const Text& g = block.outputSources[1];
@@ -111,7 +111,7 @@ bool FinishBlockProgram(ProgramText& program)
 }
 
 BlockFunctionsLookup CollectBlockFunctions(ParsedEntries& entries, const std::vector<FunctionEntry>& functions,
-                                           const sUDZUnit& block)
+                                           const BlockRecord& block)
 {
     BlockFunctions needed;
     std::set<Text> collected;

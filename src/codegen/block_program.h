@@ -14,11 +14,11 @@
 
 // "SAV SOT1" when the output's text contains "Запрет", otherwise "SAV POP1"
 // (output 0), "SAV SOT2" / "SAV POP2" (output 1).
-Text OutputStore(const sUDZUnit& block, std::size_t output);
+Text OutputStore(const BlockRecord& block, std::size_t output);
 
 // The described program before its finishing. Function sources must have an
 // entry with a program.
-ProgramText BuildDescribedBlockProgram(const Project& project, const sUDZUnit& block);
+ProgramText BuildDescribedBlockProgram(const Project& project, const BlockRecord& block);
 
 // StripMarks, RemoveSegmentDuplicates, FixStartValues, "END". False when a
 // segment is missing (the program is then left part-way).
@@ -39,7 +39,7 @@ struct BlockFunctionsLookup {
 };
 
 BlockFunctionsLookup CollectBlockFunctions(ParsedEntries& entries, const std::vector<FunctionEntry>& functions,
-                                           const sUDZUnit& block);
+                                           const BlockRecord& block);
 
 // The plain block program (plain_block_program.cpp). Finished: it ends with "END".
 ProgramText BuildPlainBlockProgram(const BlockFunctions& needed);

@@ -38,7 +38,7 @@ struct Run {
 };
 
 // The first function source without an entry, if any.
-std::optional<Text> FunctionSourceWithoutEntry(const Project& project, const sUDZUnit& block)
+std::optional<Text> FunctionSourceWithoutEntry(const Project& project, const BlockRecord& block)
 {
     for (const Text& source : block.outputSources)
         if (NamesFunction(source) && !FindFunctionEntry(project.functions, source))
@@ -47,7 +47,7 @@ std::optional<Text> FunctionSourceWithoutEntry(const Project& project, const sUD
 }
 
 // The first function source that the function rules refuse, if any.
-std::optional<Text> UnusableSource(const sUDZUnit& block, const std::set<Text>& unusable)
+std::optional<Text> UnusableSource(const BlockRecord& block, const std::set<Text>& unusable)
 {
     for (const Text& source : block.outputSources)
         if (unusable.contains(source))
@@ -66,7 +66,7 @@ void ReportUnusableFunctionsAndBlocks(const Project& project, const std::vector<
     for (const UnusableFunction& function : functions)
         text += u"\n" + UnusableFunctionLine(function);
     Text blocks;
-    for (const sUDZUnit& block : project.blocks)
+    for (const BlockRecord& block : project.blocks)
         if (UnusableSource(block, names))
             blocks += (blocks.empty() ? u"" : u", ") + (u"«" + block.name + u"»");
     if (!blocks.empty())
@@ -76,14 +76,14 @@ void ReportUnusableFunctionsAndBlocks(const Project& project, const std::vector<
 
 enum class BlockOutcome { generated, skipped, stop };
 
-void ClearBlock(sUDZUnit& block)
+void ClearBlock(BlockRecord& block)
 {
     block.codeLength = 0;
     if (block.programList)
         block.programList->clear();
 }
 
-void SetImage(sUDZUnit& block, const std::vector<std::uint16_t>& words, bool complete)
+void SetImage(BlockRecord& block, const std::vector<std::uint16_t>& words, bool complete)
 {
     std::fill(std::copy(words.begin(), words.end(), block.codeWords.begin()), block.codeWords.end(), 0);
     // An image cut short by an unresolved operand is never to be sent.
@@ -111,7 +111,7 @@ Judged EncodeAndJudge(Project& project, std::size_t blockIndex, const ProgramTex
 // proven all the same.
 BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, MessageSink& dialogs)
 {
-    sUDZUnit& block = project.blocks[blockIndex];
+    BlockRecord& block = project.blocks[blockIndex];
     if (const GeneratedBlock* generated = run.generated.find(block)) {
         block.programList = generated->program;
         SetImage(block, generated->words, true);
@@ -182,7 +182,7 @@ bool GenerateBlockPrograms(Project& project, MessageSink& dialogs, ImageGate& ga
     project.generatedBlocks.clear();
     project.functionSlots.clear();
     for (std::size_t b = 0; b < project.blocks.size(); ++b) {
-        sUDZUnit& block = project.blocks[b];
+        BlockRecord& block = project.blocks[b];
         ClearBlock(block);
         if (block.outputSources[0].empty() && block.outputSources[1].empty())
             continue;

@@ -3,7 +3,7 @@
 namespace {
 
 // A word past the image (a program longer than its image) is shown as 0.
-std::uint16_t WordAt(const sUDZUnit& block, std::size_t index)
+std::uint16_t WordAt(const BlockRecord& block, std::size_t index)
 {
     return index < block.codeWords.size() ? block.codeWords[index] : 0;
 }
@@ -22,7 +22,7 @@ Text HexWord(std::uint16_t word)
 std::vector<Text> BlockProgramView(const Project& project, TextView blockName)
 {
     std::vector<Text> view;
-    for (const sUDZUnit& block : project.blocks) {
+    for (const BlockRecord& block : project.blocks) {
         if (block.name != blockName)
             continue;
         if (!block.programList)

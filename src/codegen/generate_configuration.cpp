@@ -17,7 +17,7 @@ void DropEveryProgram(Project& project)
     project.structureFile.clear();
     project.functionSlots.clear();
     project.generatedBlocks.clear();
-    for (sUDZUnit& block : project.blocks) {
+    for (BlockRecord& block : project.blocks) {
         block.codeLength = 0;
         if (block.programList)
             block.programList->clear();
@@ -28,7 +28,7 @@ void DropEveryProgram(Project& project)
 void DropRefusedImages(Project& project, const std::vector<GateFailure>& failures)
 {
     for (const GateFailure& failure : failures) {
-        sUDZUnit& block = project.blocks.at(failure.blockIndex);
+        BlockRecord& block = project.blocks.at(failure.blockIndex);
         block.codeLength = 0;
         std::erase(project.generatedBlocks, block.name);
     }
@@ -40,7 +40,7 @@ bool GenerateConfiguration(Project& project, MessageSink& userDialogs)
 {
     MessageLog dialogs(userDialogs);
     project.lastGeneration.reset();
-    for (sUDZUnit& block : project.blocks)
+    for (BlockRecord& block : project.blocks)
         block.codeLength = 0;
 
     if (project.loadIncomplete) {

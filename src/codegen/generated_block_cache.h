@@ -19,11 +19,11 @@ struct GeneratedBlock {
 
 class GeneratedBlockCache {
 public:
-    const GeneratedBlock* find(const sUDZUnit& block) const;
-    void remember(const sUDZUnit& block, GeneratedBlock generated);
+    const GeneratedBlock* find(const BlockRecord& block) const;
+    void remember(const BlockRecord& block, GeneratedBlock generated);
 
 private:
     using Key = std::array<Text, 4>;
-    static Key KeyOf(const sUDZUnit& block);
+    static Key KeyOf(const BlockRecord& block);
     std::map<Key, GeneratedBlock> blocks_;
 };

@@ -150,7 +150,7 @@ struct Store {
 class ImageCheck {
 public:
     ImageCheck(const Project& project, const std::vector<Text>& slots, const OperandNames& names,
-               ParsedEntries& entries, Store& store, const sUDZUnit& block)
+               ParsedEntries& entries, Store& store, const BlockRecord& block)
         : project_(project), slots_(slots), names_(names), entries_(entries), store_(store), block_(block)
     {
     }
@@ -277,7 +277,7 @@ private:
     const OperandNames& names_;
     ParsedEntries& entries_;
     Store& store_;
-    const sUDZUnit& block_;
+    const BlockRecord& block_;
 };
 
 // Images with the same words and the same bindings get the same verdict.
@@ -298,7 +298,7 @@ struct VerdictKeyHash {
     }
 };
 
-VerdictKey KeyOf(const sUDZUnit& block, const std::vector<std::uint16_t>& words)
+VerdictKey KeyOf(const BlockRecord& block, const std::vector<std::uint16_t>& words)
 {
     return {words, {block.outputSources[0], block.outputSources[1], OutputStore(block, 0), OutputStore(block, 1)}};
 }
@@ -334,7 +334,7 @@ ParsedEntries& ImageGate::parsedEntries()
 std::optional<GateFailure> ImageGate::check(const SentImage& image, const std::vector<Text>& functionSlots)
 {
     State& state = *state_;
-    const sUDZUnit& block = state.project.blocks.at(image.blockIndex);
+    const BlockRecord& block = state.project.blocks.at(image.blockIndex);
     std::optional<GateFailure> failure;
     if (std::set<Text>(functionSlots.begin(), functionSlots.end()).size() != functionSlots.size()) {
         failure = GateFailure{0, {}, {}, {}, u"одна функция занимает в таблице функций два кода"};
@@ -385,7 +385,7 @@ std::vector<SentImage> ProjectImages(const Project& project)
 {
     std::vector<SentImage> images;
     for (std::size_t i = 0; i < project.blocks.size(); ++i) {
-        const sUDZUnit& block = project.blocks[i];
+        const BlockRecord& block = project.blocks[i];
         if (block.codeLength > 0)
             images.push_back({i, std::vector<std::uint16_t>(block.codeWords.begin(),
                                                             block.codeWords.begin() + block.codeLength)});

@@ -37,7 +37,7 @@ std::optional<std::uint16_t> RegisterCode(const Text& name, std::uint16_t base)
 
 SignalCodes::SignalCodes(const Project& project)
 {
-    for (const sUDZUnit& block : project.blocks) {
+    for (const BlockRecord& block : project.blocks) {
         if (block.address < 1 || block.address > kMaxAddress)
             continue;
         codes_.emplace(Trim(block.inputs[0].signalName), static_cast<std::uint16_t>(2 * block.address - 2));
@@ -60,7 +60,7 @@ Text InputNameOfCode(const Project& project, std::uint16_t code)
         return u"УРОВ" + Decimal(code - kBreakerFailureCodeBase);
     }
     const auto address = static_cast<std::uint8_t>(code / 2 + 1);
-    for (const sUDZUnit& block : project.blocks)
+    for (const BlockRecord& block : project.blocks)
         if (block.address == address)
             return Trim(block.inputs[code % 2].signalName);
     return u"вход " + Decimal(code);

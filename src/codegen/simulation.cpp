@@ -71,7 +71,7 @@ Simulation SimulateProject(const Project& project, const std::function<bool(cons
     Simulation simulation;
     BitsByCode byCode(project, inputValue);
     for (std::size_t b = 0; b < project.blocks.size(); ++b) {
-        const sUDZUnit& block = project.blocks[b];
+        const BlockRecord& block = project.blocks[b];
         if (block.codeLength == 0)
             continue;
         const DecodedImage image = DecodeImage(

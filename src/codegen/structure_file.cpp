@@ -29,8 +29,8 @@ StructureFileBuild BuildStructureFile(const Project& project)
     StructureFileBuild build;
     const std::size_t count = project.addressedCount;
 
-    std::array<const sUDZUnit*, kAddressPlaces> places{};
-    for (const sUDZUnit& block : project.blocks) {
+    std::array<const BlockRecord*, kAddressPlaces> places{};
+    for (const BlockRecord& block : project.blocks) {
         if (!BlockTypeGetsAddress(block.type))
             continue;
         if (block.address >= kAddressPlaces) {
@@ -46,7 +46,7 @@ StructureFileBuild BuildStructureFile(const Project& project)
         places[block.address] = &block;
     }
     std::size_t described = 0;
-    for (const sUDZUnit* block : places)
+    for (const BlockRecord* block : places)
         described += block != nullptr ? 1 : 0;
     if (described != count) {
         build.error = u"Ошибка! Число блоков с сетевым адресом (" + Decimal(static_cast<long long>(count)) +
@@ -64,12 +64,12 @@ StructureFileBuild BuildStructureFile(const Project& project)
     PutWord(bytes, 12, kStructureBase + kHeaderSize);
 
     std::size_t k = 0;
-    for (const sUDZUnit* block : places) {
+    for (const BlockRecord* block : places) {
         if (block == nullptr)
             continue;
         const std::size_t entry = entries + kEntrySize * k;
         PutWord(bytes, kHeaderSize + 2 * k, kStructureBase + entry);
-        PutWord(bytes, entry, block->type * 16u);
+        PutWord(bytes, entry, static_cast<unsigned>(CodeOf(block->type)) * 16u);
         const Text* texts[] = {&block->name, &block->inputs[0].text, &block->inputs[1].text, &block->outputs[0].text,
                                &block->outputs[1].text};
         for (std::size_t word = 0; word < 5; ++word) {

@@ -16,7 +16,7 @@ constexpr std::size_t kNodeLimit = 4'000'000;
 
 std::vector<OutputTripTerms> TripTermsOfBlock(const Project& project, std::size_t blockIndex)
 {
-    const sUDZUnit& block = project.blocks.at(blockIndex);
+    const BlockRecord& block = project.blocks.at(blockIndex);
     if (block.codeLength == 0)
         return {};
     const DecodedImage image = DecodeImage(

@@ -18,38 +18,38 @@ const Text& LineAt(const Lines& lines, std::size_t index, const Path& file)
     return lines[index];
 }
 
-void ReadInput(Project& project, sUDZUnit& block, int which, const Text& line, const BlockGroupRules& rules,
+void ReadInput(Project& project, BlockRecord& block, int which, const Text& line, const BlockGroupRules& rules,
                TreeNode& blockNode)
 {
-    sSignal& input = block.inputs[static_cast<std::size_t>(which)];
+    SignalRecord& input = block.inputs[static_cast<std::size_t>(which)];
     const Text caption = which == 0 ? u"Вход1: " : u"Вход2: ";
     input.text = rules.trimTexts ? Trim(line) : line;
     input.kind = RecogniseSignalKind(line);
-    if (input.kind == SignalKind::None) {
+    if (input.kind == SignalKind::none) {
         blockNode.children.push_back({caption + u"Нет", false, {}});
         return;
     }
     blockNode.children.push_back({caption + input.text, false, {}});
     const long long signalNumber = block.address * 2 + which;
-    if (input.kind == SignalKind::Sensor) {
+    if (input.kind == SignalKind::sensor) {
         input.signalName = rules.sensorName(input.text);
         project.sensors.add(input.signalName);
         input.code = u"FOS" + ZeroPadded(signalNumber, 3);
-    } else if (input.kind == SignalKind::TripInput) {
+    } else if (input.kind == SignalKind::tripInput) {
         input.signalName = rules.tripInputName(input.text);
         project.discreteInputs.add(input.signalName);
         input.code = u"MTZ" + ZeroPadded(signalNumber, 3);
     }
 }
 
-void ReadOutput(Project& project, sUDZUnit& block, int which, const Text& line, const BlockGroupRules& rules,
+void ReadOutput(Project& project, BlockRecord& block, int which, const Text& line, const BlockGroupRules& rules,
                 TreeNode& blockNode)
 {
-    sSignal& output = block.outputs[static_cast<std::size_t>(which)];
+    SignalRecord& output = block.outputs[static_cast<std::size_t>(which)];
     const Text caption = which == 0 ? u"Выход1: " : u"Выход2: ";
     output.text = rules.trimTexts ? Trim(line) : line;
     output.kind = RecogniseSignalKind(line);
-    if (output.kind == SignalKind::None) {
+    if (output.kind == SignalKind::none) {
         blockNode.children.push_back({caption + u"Нет", false, {}});
         return;
     }
@@ -80,7 +80,7 @@ unsigned ReadBlockGroups(Project& project, const Lines& lines, const BlockGroupR
     TreeNode& root = project.tree.back();
 
     for (std::size_t g = 0; g * kLinesPerBlockGroup < lines.size(); ++g) {
-        sUDZUnit& block = project.blocks.at(g);
+        BlockRecord& block = project.blocks.at(g);
         const std::size_t first = g * kLinesPerBlockGroup;
         ++project.blockCount;
 

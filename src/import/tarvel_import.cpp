@@ -46,7 +46,7 @@ std::vector<Text> AddLogicFunctions(Project& project, const Lines& rewritten)
 std::vector<Text> UnresolvedBindings(const Project& project)
 {
     std::vector<Text> report;
-    for (const sUDZUnit& block : project.blocks) {
+    for (const BlockRecord& block : project.blocks) {
         for (std::size_t k = 0; k < 2; ++k) {
             const Text& source = block.outputSources[k];
             if (source.empty())
@@ -85,9 +85,9 @@ void DeriveOutputSources(Project& project)
             if (source.size() == 6)
                 Insert(source, u"0", 5);
         }
-        for (sUDZUnit& block : project.blocks)
+        for (BlockRecord& block : project.blocks)
             for (std::size_t k = 0; k < 2; ++k)
-                if (block.outputs[k].kind != 0 && Trim(block.outputs[k].text) == outputText)
+                if (IsPresent(block.outputs[k].kind) && Trim(block.outputs[k].text) == outputText)
                     block.outputSources[k] = source;
     }
 }

@@ -37,7 +37,7 @@ FrameImages ImagesOfFrames(const FrameSequence& sequence, const Project& project
     }
     std::size_t next = 0;
     for (std::size_t b = 0; b < project.blocks.size(); ++b) {
-        const sUDZUnit& block = project.blocks[b];
+        const BlockRecord& block = project.blocks[b];
         if (block.codeLength == 0)
             continue;
         if (next == carried.size() || carried[next].destination != block.address)

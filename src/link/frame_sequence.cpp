@@ -33,7 +33,7 @@ void AppendStructureFrames(FrameSequence& sequence, std::span<const std::uint8_t
     }
 }
 
-void AppendProgramFrames(FrameSequence& sequence, const sUDZUnit& block)
+void AppendProgramFrames(FrameSequence& sequence, const BlockRecord& block)
 {
     const std::size_t words = block.codeLength;
     for (std::size_t first = 0; first < words; first += kProgramWordsPerFrame) {
@@ -53,7 +53,7 @@ void AppendProgramFrames(FrameSequence& sequence, const sUDZUnit& block)
 } // namespace
 
 FrameSequence BuildFrameSequence(std::span<const std::uint8_t> structureFile,
-                                 const std::array<sUDZUnit, kBlockTableSize>& blocks)
+                                 const std::array<BlockRecord, kBlockTableSize>& blocks)
 {
     // The structure area of the device ends where 0x0800 + 30719 would pass it.
     constexpr std::size_t kMaxStructureFileSize = 30719;
@@ -61,7 +61,7 @@ FrameSequence BuildFrameSequence(std::span<const std::uint8_t> structureFile,
         throw std::length_error("structure file longer than 30719 bytes");
     FrameSequence sequence;
     AppendStructureFrames(sequence, structureFile);
-    for (const sUDZUnit& block : blocks) {
+    for (const BlockRecord& block : blocks) {
         if (block.codeLength > kMaxCodeWords)
             throw std::length_error("program image longer than 450 words");
         AppendProgramFrames(sequence, block);

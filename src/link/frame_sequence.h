@@ -33,7 +33,7 @@ constexpr std::uint8_t kProgramArea = 0x50;
 // each, words past the image sent as zeros), then the terminator.
 FrameSequence BuildFrameSequence(const Project& project);
 FrameSequence BuildFrameSequence(std::span<const std::uint8_t> structureFile,
-                                 const std::array<sUDZUnit, kBlockTableSize>& blocks);
+                                 const std::array<BlockRecord, kBlockTableSize>& blocks);
 
 // The frame whose length byte is at `position`.
 struct FrameView {

@@ -35,7 +35,7 @@ std::optional<Text> UseOfFunction(const Project& project, std::size_t index, con
     for (std::size_t i = index + 1; i < project.functions.size(); ++i)
         if (Contains(project.functions[i].text, name))
             return FunctionNameOf(project.functions[i].text);
-    for (const sUDZUnit& block : project.blocks)
+    for (const BlockRecord& block : project.blocks)
         for (const Text& source : block.outputSources)
             if (source == name)
                 return block.name;
@@ -227,12 +227,12 @@ private:
         if (number == 0) {
             // Numbers a Tarvel import brought are taken already: two functions
             // must never share one pair of TUR/MUR registers.
-            number = project_.urovCount + 1;
+            number = project_.breakerFailureCount + 1;
             while (number <= kMaxBreakerFailureNumber && BreakerFailureNumberTaken(project_, number))
                 ++number;
             if (number > kMaxBreakerFailureNumber)
                 return Text(u"Ошибка! Превышено число УРОВ!");
-            project_.urovCount = static_cast<std::uint8_t>(number);
+            project_.breakerFailureCount = static_cast<std::uint8_t>(number);
             if (editor_.editMode && !editor_.breakerFailureNumberTaken.empty())
                 numberNote_ = u"Функции " + name_ + u" дан свободный номер УРОВ" + Decimal(number) + u": " +
                               editor_.breakerFailureNumberTaken + u".";

@@ -19,9 +19,9 @@ Text BoundSource(const Text& entry)
 // characters, in binding and unbinding alike.
 void SetSources(Project& project, const Text& outputText, const Text& source)
 {
-    for (sUDZUnit& block : project.blocks)
+    for (BlockRecord& block : project.blocks)
         for (std::size_t k = 0; k < 2; ++k)
-            if (block.outputs[k].kind != 0 && Trim(block.outputs[k].text) == outputText)
+            if (IsPresent(block.outputs[k].kind) && Trim(block.outputs[k].text) == outputText)
                 block.outputSources[k] = source;
 }
 

@@ -6,7 +6,7 @@ GenerationInputs CaptureGenerationInputs(const Project& project)
 {
     GenerationInputs inputs;
     inputs.addressedCount = project.addressedCount;
-    for (const sUDZUnit& block : project.blocks) {
+    for (const BlockRecord& block : project.blocks) {
         inputs.blocks.push_back({block.name,
                                  block.address,
                                  block.type,

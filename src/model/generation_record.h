@@ -2,6 +2,7 @@
 // that "Записать" never sends images that are stale or cut short.
 #pragma once
 
+#include "model/recognition.h"
 #include "text/text.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ struct GenerationInputs {
     struct Block {
         Text name;
         std::uint8_t address = 0;
-        std::uint8_t type = 0;
+        BlockType type = BlockType::start;
         std::vector<Text> texts; // name, inputs, outputs
         std::vector<Text> outputSources;
         bool operator==(const Block&) const = default;

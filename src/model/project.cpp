@@ -13,11 +13,11 @@ void ResetProject(Project& project)
     project.outputs.clear();
     project.functions.clear();
     project.generatedBlocks.clear();
-    for (sUDZUnit& block : project.blocks) {
-        block = sUDZUnit{};
-        block.type = BlockType::Unrecognised;
+    for (BlockRecord& block : project.blocks) {
+        block = BlockRecord{};
+        block.type = BlockType::unrecognised;
     }
-    project.urovCount = 0;
+    project.breakerFailureCount = 0;
     project.blockCount = 0;
     project.addressedCount = 0;
     project.structureFile.clear();
@@ -44,24 +44,24 @@ std::vector<Text> FunctionTexts(const Project& project)
 void RebuildAddressList(Project& project)
 {
     project.addressList.clear();
-    for (const sUDZUnit& block : project.blocks)
+    for (const BlockRecord& block : project.blocks)
         if (block.address >= 1 && block.address <= kBlockTableSize)
             project.addressList.push_back({ZeroPadded(block.address, 3), block.name});
     std::stable_sort(project.addressList.begin(), project.addressList.end(),
                      [](const AddressRow& a, const AddressRow& b) { return a.address < b.address; });
 }
 
-sUDZUnit* FindBlockByName(Project& project, TextView name)
+BlockRecord* FindBlockByName(Project& project, TextView name)
 {
-    for (sUDZUnit& block : project.blocks)
+    for (BlockRecord& block : project.blocks)
         if (block.name == name)
             return &block;
     return nullptr;
 }
 
-sUDZUnit* FindBlockByAddress(Project& project, std::uint8_t address)
+BlockRecord* FindBlockByAddress(Project& project, std::uint8_t address)
 {
-    for (sUDZUnit& block : project.blocks)
+    for (BlockRecord& block : project.blocks)
         if (block.address == address)
             return &block;
     return nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/generation_record.h"
+#include "model/recognition.h"
 #include "model/sorted_list.h"
 #include "text/text.h"
 
@@ -14,19 +15,22 @@
 constexpr std::size_t kBlockTableSize = 111;
 constexpr std::size_t kMaxCodeWords = 450;
 
-struct sSignal {
+// One input or output of a block (the record the description calls sSignal).
+struct SignalRecord {
     Text text;
-    std::uint8_t kind = 0;
+    SignalKind kind = SignalKind::none;
     Text code;       // "FOS%0.3d" / "MTZ%0.3d" of an input, as imported
-    Text signalName; // «ВОД 001», «МТЗ 003»; empty for anything but kinds 1 and 2
+    Text signalName; // «ВОД 001», «МТЗ 003»; empty for anything but sensors and trip inputs
 };
+using sSignal = SignalRecord;
 
-struct sUDZUnit {
+// One block of the installation (the record the description calls sUDZUnit).
+struct BlockRecord {
     Text name;
     std::uint8_t address = 0;
-    std::uint8_t type = 0;
-    std::array<sSignal, 2> inputs;
-    std::array<sSignal, 2> outputs;
+    BlockType type = BlockType::start;
+    std::array<SignalRecord, 2> inputs;
+    std::array<SignalRecord, 2> outputs;
     std::optional<std::vector<Text>> programList;
     std::array<std::uint16_t, kMaxCodeWords> codeWords{};
     std::uint16_t codeLength = 0;
@@ -34,6 +38,7 @@ struct sUDZUnit {
 
     bool isFree() const { return name.empty(); }
 };
+using sUDZUnit = BlockRecord;
 
 struct TreeNode {
     Text text;
@@ -52,8 +57,10 @@ struct FunctionEntry {
 };
 
 struct Project {
-    std::array<sUDZUnit, kBlockTableSize> blocks{};
-    std::uint8_t urovCount = 0;
+    std::array<BlockRecord, kBlockTableSize> blocks{};
+    // The breaker-failure functions the editor has numbered since the last
+    // reset (the description's urovCount).
+    std::uint8_t breakerFailureCount = 0;
     std::uint8_t blockCount = 0;
     std::uint8_t addressedCount = 0;
 

@@ -5,9 +5,8 @@
 
 namespace {
 
-template <std::size_t N>
-std::uint8_t FirstContained(TextView line, const std::array<std::pair<TextView, std::uint8_t>, N>& table,
-                            std::uint8_t none)
+template <class Code, std::size_t N>
+Code FirstContained(TextView line, const std::array<std::pair<TextView, Code>, N>& table, Code none)
 {
     for (const auto& [word, code] : table)
         if (Contains(line, word))
@@ -15,31 +14,37 @@ std::uint8_t FirstContained(TextView line, const std::array<std::pair<TextView, 
     return none;
 }
 
-constexpr std::array<std::pair<TextView, std::uint8_t>, 14> kBlockTypes = {{
-    {u"КСД-1", 1}, {u"КСД-2", 2}, {u"КСД-3", 3}, {u"КСД-4", 4},
-    {u"КВД-1", 10}, {u"КВД-2", 11},
-    {u"КРЛ-1", 5}, {u"КРЛ-2", 6}, {u"КРЛ-3", 7}, {u"КРЛ-4", 8}, {u"КРЛ-5", 9},
-    {u"КЦУ", 12}, {u"КНП", 16}, {u"КПИ", 17},
+constexpr std::array<std::pair<TextView, BlockType>, 14> kBlockTypes = {{
+    {u"КСД-1", BlockType{1}}, {u"КСД-2", BlockType{2}}, {u"КСД-3", BlockType{3}}, {u"КСД-4", BlockType{4}},
+    {u"КВД-1", BlockType{10}}, {u"КВД-2", BlockType{11}},
+    {u"КРЛ-1", BlockType{5}}, {u"КРЛ-2", BlockType{6}}, {u"КРЛ-3", BlockType{7}}, {u"КРЛ-4", BlockType{8}},
+    {u"КРЛ-5", BlockType{9}},
+    {u"КЦУ", BlockType::controlBlock}, {u"КНП", BlockType::auxiliaryKnp}, {u"КПИ", BlockType::auxiliaryKpi},
 }};
 
 // "Запрет АПВ" is tested before "Запрет АВР" and yields 5.
-constexpr std::array<std::pair<TextView, std::uint8_t>, 6> kSignalKinds = {{
-    {u"ВОД", 1}, {u"МТЗ", 2}, {u"ЗМН", 2}, {u"Откл", 3}, {u"Запрет АПВ", 5}, {u"Запрет АВР", 4},
+constexpr std::array<std::pair<TextView, SignalKind>, 6> kSignalKinds = {{
+    {u"ВОД", SignalKind::sensor},
+    {u"МТЗ", SignalKind::tripInput},
+    {u"ЗМН", SignalKind::tripInput},
+    {u"Откл", SignalKind::trip},
+    {u"Запрет АПВ", SignalKind::recloseBlock},
+    {u"Запрет АВР", SignalKind::transferBlock},
 }};
 
 } // namespace
 
-std::uint8_t RecogniseBlockType(TextView line)
+BlockType RecogniseBlockType(TextView line)
 {
-    return FirstContained(line, kBlockTypes, BlockType::Unrecognised);
+    return FirstContained(line, kBlockTypes, BlockType::unrecognised);
 }
 
-std::uint8_t RecogniseSignalKind(TextView line)
+SignalKind RecogniseSignalKind(TextView line)
 {
-    return FirstContained(line, kSignalKinds, SignalKind::None);
+    return FirstContained(line, kSignalKinds, SignalKind::none);
 }
 
-bool BlockTypeGetsAddress(std::uint8_t type)
+bool BlockTypeGetsAddress(BlockType type)
 {
-    return type >= 1 && type <= 11;
+    return type >= BlockType::sensorBlock1 && type <= BlockType::inputBlock2;
 }

@@ -20,8 +20,8 @@ bool ExchangeNeighbours(Project& project, std::size_t upperRow)
 {
     const auto upper = static_cast<std::uint8_t>(upperRow + 1);
     const auto lower = static_cast<std::uint8_t>(upperRow + 2);
-    sUDZUnit* upperBlock = FindBlockByAddress(project, upper);
-    sUDZUnit* lowerBlock = FindBlockByAddress(project, lower);
+    BlockRecord* upperBlock = FindBlockByAddress(project, upper);
+    BlockRecord* lowerBlock = FindBlockByAddress(project, lower);
     if (upperBlock == nullptr || lowerBlock == nullptr || upper == 0)
         return false;
     upperBlock->address = lower;

@@ -5,7 +5,7 @@
 
 namespace {
 
-Text Number(std::uint8_t value)
+Text Number(int value)
 {
     return Decimal(value);
 }
@@ -53,18 +53,18 @@ private:
     std::size_t next_ = 0;
 };
 
-void PutSignal(const sSignal& signal, Lines& lines)
+void PutSignal(const SignalRecord& signal, Lines& lines)
 {
     lines.push_back(signal.text);
-    lines.push_back(Number(signal.kind));
+    lines.push_back(Number(CodeOf(signal.kind)));
     lines.push_back(signal.code);
     lines.push_back(signal.signalName);
 }
 
-void GetSignal(LineReader& reader, sSignal& signal)
+void GetSignal(LineReader& reader, SignalRecord& signal)
 {
     signal.text = reader.text();
-    signal.kind = reader.byte();
+    signal.kind = SignalKind{reader.byte()};
     signal.code = reader.text();
     signal.signalName = reader.text();
 }
@@ -75,15 +75,15 @@ Lines UulFileLines(const Project& project)
 {
     Lines lines;
     lines.reserve(kUulLineCount);
-    lines.push_back(Number(project.urovCount));
+    lines.push_back(Number(project.breakerFailureCount));
     lines.push_back(Number(project.blockCount));
     lines.push_back(Number(project.addressedCount));
-    for (const sUDZUnit& block : project.blocks) {
+    for (const BlockRecord& block : project.blocks) {
         lines.push_back(block.name);
-        lines.push_back(Number(block.type));
-        for (const sSignal& input : block.inputs)
+        lines.push_back(Number(CodeOf(block.type)));
+        for (const SignalRecord& input : block.inputs)
             PutSignal(input, lines);
-        for (const sSignal& output : block.outputs)
+        for (const SignalRecord& output : block.outputs)
             PutSignal(output, lines);
         lines.push_back(block.outputSources[0]);
         lines.push_back(block.outputSources[1]);
@@ -95,21 +95,21 @@ Lines UulFileLines(const Project& project)
 void ReadUulFileLines(const Lines& lines, Project& project)
 {
     LineReader reader(lines);
-    project.urovCount = reader.byte();
+    project.breakerFailureCount = reader.byte();
     project.blockCount = reader.blockCount();
     project.addressedCount = reader.blockCount();
-    for (sUDZUnit& block : project.blocks) {
-        block = sUDZUnit{};
+    for (BlockRecord& block : project.blocks) {
+        block = BlockRecord{};
         block.name = reader.text();
-        block.type = reader.byte();
-        for (sSignal& input : block.inputs)
+        block.type = BlockType{reader.byte()};
+        for (SignalRecord& input : block.inputs)
             GetSignal(reader, input);
-        for (sSignal& output : block.outputs)
+        for (SignalRecord& output : block.outputs)
             GetSignal(reader, output);
         block.outputSources[0] = reader.text();
         block.outputSources[1] = reader.text();
         block.address = reader.byte();
-        if (block.outputs[0].kind != 0)
+        if (IsPresent(block.outputs[0].kind))
             block.programList.emplace();
     }
 }

@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(f.find<QAbstractButton>(ObjectName::CollapseButton)->text(), QStringLiteral("Свернуть"));
         QVERIFY(!f.window->functionEditor()->isVisible());
         QVERIFY(!f.window->aboutBox()->isVisible());
-        QVERIFY(f.window->project().blocks[0].type == 0);
+        QVERIFY(CodeOf(f.window->project().blocks[0].type) == 0);
     }
 
     void importThroughEitherButtonFillsEveryWidget_data()
@@ -208,7 +208,7 @@ private slots:
         for (int row = 0; row < 3; ++row) {
             const Text name = table->item(row, 1)->text().toStdU16String();
             const auto it = std::find_if(project.blocks.begin(), project.blocks.end(),
-                                         [&](const sUDZUnit& b) { return b.name == name; });
+                                         [&](const BlockRecord& b) { return b.name == name; });
             QVERIFY(it != project.blocks.end());
             QCOMPARE(int(it->address), row + 1);
         }

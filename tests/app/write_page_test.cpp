@@ -141,7 +141,7 @@ private slots:
         {
             WriteWindow f;
             f.click(ObjectName::GenerateButton);
-            for (const sUDZUnit& block : f.window->project().blocks)
+            for (const BlockRecord& block : f.window->project().blocks)
                 programs.push_back(block.programList.value_or(std::vector<Text>{}));
             f.dialogs->projectToSave = folder / "ps12.uul";
             f.click(ObjectName::SaveProjectTool);

@@ -28,7 +28,7 @@ namespace {
 bool DescribedImageIsWrong(const Project& project, std::size_t b)
 {
     Project copy = project;
-    sUDZUnit& block = copy.blocks[b];
+    BlockRecord& block = copy.blocks[b];
     ProgramText described = BuildDescribedBlockProgram(copy, block);
     if (!FinishBlockProgram(described) || described.size() > kMaxProgramLines)
         return true;
@@ -40,7 +40,7 @@ bool DescribedImageIsWrong(const Project& project, std::size_t b)
     const ProgramImage image = EncodeProgram(copy, described, slots, dialogs);
     std::copy(image.words.begin(), image.words.end(), block.codeWords.begin());
     block.codeLength = static_cast<std::uint16_t>(image.words.size());
-    for (sUDZUnit& other : copy.blocks)
+    for (BlockRecord& other : copy.blocks)
         if (&other != &block)
             other.codeLength = 0;
     copy.functionSlots = slots.names();
@@ -60,7 +60,7 @@ void GenerateAndJudge(Project& project, Tally& tally)
     for (const GateFailure& failure : VerifyBlockImages(project))
         ADD_FAILURE() << ToUtf8(GateFailureLine(failure));
     for (std::size_t b = 0; b < project.blocks.size(); ++b) {
-        const sUDZUnit& block = project.blocks[b];
+        const BlockRecord& block = project.blocks[b];
         if (block.codeLength == 0)
             continue;
         ++tally.blocks;
@@ -88,8 +88,8 @@ TEST(BlockImageCheck, ExampleProject)
     const std::vector<std::pair<Text, Text>> bindings = {
         {u"A003", u"A000"}, {u"O001", u""}, {u"", u"U002"}, {s[1], u"A003"}, {u"A000", u"A000"}};
     std::size_t next = 0;
-    for (sUDZUnit& block : project.blocks)
-        if (block.outputs[0].kind != 0 && block.outputs[1].kind != 0 && next < bindings.size()) {
+    for (BlockRecord& block : project.blocks)
+        if (IsPresent(block.outputs[0].kind) && IsPresent(block.outputs[1].kind) && next < bindings.size()) {
             block.outputSources = {bindings[next].first, bindings[next].second};
             ++next;
         }

@@ -19,14 +19,14 @@ Project ProjectWith(std::initializer_list<const char16_t*> functions)
     Project project;
     ResetProject(project);
     for (std::size_t b = 0; b < 10; ++b) {
-        sUDZUnit& block = project.blocks[b];
+        BlockRecord& block = project.blocks[b];
         block.name = u"КРЛ-1 блок " + Decimal(static_cast<long long>(b));
-        block.type = 5;
+        block.type = BlockType::outputBlock1;
         block.address = static_cast<std::uint8_t>(b + 1);
         for (std::size_t i = 0; i < 2; ++i) {
             block.inputs[i].signalName = u"ВОД " + ZeroPadded(static_cast<long long>(2 * b + i + 1), 3);
             block.outputs[i].text = u"Откл Q" + Decimal(static_cast<long long>(2 * b + i + 1));
-            block.outputs[i].kind = 1;
+            block.outputs[i].kind = SignalKind::sensor;
         }
         block.programList.emplace();
     }
@@ -50,7 +50,7 @@ TEST(GenerateBlockPrograms, TheWorkedExample)
     RecordingDialogs dialogs;
     ASSERT_TRUE(GenerateBlockPrograms(project, dialogs));
     EXPECT_TRUE(dialogs.shown.empty());
-    const sUDZUnit& block = project.blocks[0];
+    const BlockRecord& block = project.blocks[0];
     EXPECT_EQ(*block.programList, (ProgramText{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV POP1", u"END"}));
     ASSERT_EQ(block.codeLength, 10);
     const std::uint16_t words[] = {0x0800, 0x0000, 0x0001, 0x0B60, 0x0E00, 0, 0, 0, 0};
@@ -315,7 +315,7 @@ TEST(GenerateBlockPrograms, LargestProjectFitsTheLineLimit)
 {
     Project project = ProjectWith({});
     for (std::size_t b = 0; b < kBlockTableSize; ++b) {
-        sUDZUnit& block = project.blocks[b];
+        BlockRecord& block = project.blocks[b];
         block.name = u"Блок " + Decimal(static_cast<long long>(b));
         block.address = static_cast<std::uint8_t>(b + 1);
         for (std::size_t i = 0; i < 2; ++i) {
@@ -339,7 +339,7 @@ TEST(GenerateBlockPrograms, LargestProjectFitsTheLineLimit)
     ASSERT_TRUE(GenerateBlockPrograms(project, dialogs));
     ASSERT_TRUE(dialogs.shown.empty());
     ASSERT_EQ(project.generatedBlocks.size(), kBlockTableSize);
-    for (const sUDZUnit& block : project.blocks)
+    for (const BlockRecord& block : project.blocks)
         ASSERT_EQ(block.programList->size(), 405u);
     EXPECT_TRUE(VerifyBlockImages(project).empty());
 }

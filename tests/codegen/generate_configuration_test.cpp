@@ -48,7 +48,7 @@ TEST(GenerateConfiguration, EveryMessageMakesTheRunUnclean)
              for (std::size_t i = 7; i < 110; ++i) {
                  p.blocks[i].name = Text(255, u'Ж');
                  p.blocks[i].outputs[0].text = Text(255, u'Ж');
-                 p.blocks[i].type = 1;
+                 p.blocks[i].type = BlockType::sensorBlock1;
                  p.blocks[i].address = static_cast<std::uint8_t>(i);
              }
              p.addressedCount = 109;

@@ -20,16 +20,16 @@ Project GateProject(const std::vector<Text>& functions, const Text& output1, con
     ResetProject(project);
     const Text signals[] = {u"ВОД 001", u"ВОД 002", u"ВОД 003", u"МТЗ 004"};
     for (std::size_t b = 0; b < 3; ++b) {
-        sUDZUnit& block = project.blocks[b];
+        BlockRecord& block = project.blocks[b];
         block.name = u"Блок " + Decimal(static_cast<long long>(b + 1));
         block.address = static_cast<std::uint8_t>(b + 1);
-        block.type = b < 2 ? 1 : 5;
+        block.type = b < 2 ? BlockType::sensorBlock1 : BlockType::outputBlock1;
         if (b < 2)
             for (std::size_t i = 0; i < 2; ++i)
                 block.inputs[i].signalName = signals[2 * b + i];
     }
-    project.blocks[2].outputs[0] = {u"Откл Q1", 3, {}, {}};
-    project.blocks[2].outputs[1] = {u"Запрет АПВ Q1", 5, {}, {}};
+    project.blocks[2].outputs[0] = {u"Откл Q1", SignalKind::trip, {}, {}};
+    project.blocks[2].outputs[1] = {u"Запрет АПВ Q1", SignalKind::recloseBlock, {}, {}};
     project.blocks[2].outputSources = {output1, output2};
     for (const Text& text : functions)
         project.functions.push_back({text, {}});

@@ -7,7 +7,7 @@ namespace {
 
 void PlaceBlock(Project& project, std::size_t index, std::uint8_t address, const Text& input1, const Text& input2)
 {
-    sUDZUnit& block = project.blocks.at(index);
+    BlockRecord& block = project.blocks.at(index);
     block.name = u"Блок " + Decimal(address);
     block.address = address;
     block.inputs[0].signalName = input1;

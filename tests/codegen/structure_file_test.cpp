@@ -11,11 +11,11 @@ Project EmptyProject()
     return project;
 }
 
-sUDZUnit& AddBlock(Project& project, std::size_t index, const Text& name, std::uint8_t type, std::uint8_t address)
+BlockRecord& AddBlock(Project& project, std::size_t index, const Text& name, std::uint8_t type, std::uint8_t address)
 {
-    sUDZUnit& block = project.blocks[index];
+    BlockRecord& block = project.blocks[index];
     block.name = name;
-    block.type = type;
+    block.type = BlockType(type);
     block.address = address;
     if (address != 0)
         ++project.addressedCount;
@@ -28,7 +28,7 @@ sUDZUnit& AddBlock(Project& project, std::size_t index, const Text& name, std::u
 TEST(StructureFile, WorkedExampleByteForByte)
 {
     Project project = EmptyProject();
-    sUDZUnit& block = AddBlock(project, 0, u"B1", 1, 1);
+    BlockRecord& block = AddBlock(project, 0, u"B1", 1, 1);
     block.inputs[0].text = u"S1";
     block.outputs[0].text = u"Q1";
     const StructureFileBuild build = BuildStructureFile(project);

@@ -136,7 +136,7 @@ TEST(Simulation, RandomProjectsAgreeWithTheTexts)
             const auto input = [&](const Text& name) { return values.at(name); };
             const Simulation simulation = SimulateProject(project, input);
             std::size_t bound = 0;
-            for (const sUDZUnit& block : project.blocks)
+            for (const BlockRecord& block : project.blocks)
                 bound += !block.outputSources[0].empty() + !block.outputSources[1].empty();
             ASSERT_EQ(simulation.outputs.size(), bound);
             for (const SimulatedOutput& output : simulation.outputs)

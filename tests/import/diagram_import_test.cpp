@@ -51,34 +51,34 @@ TEST(DiagramImport, ExampleSwitchboard)
     EXPECT_EQ(project.blockCount, 13);
     EXPECT_EQ(project.addressedCount, 11); // КЦУ and the telemechanics cabinet get none
 
-    const sUDZUnit& first = project.blocks[0];
+    const BlockRecord& first = project.blocks[0];
     EXPECT_EQ(first.name, u"КСД-1 Ячейка 1 Ввод 1");
-    EXPECT_EQ(first.type, 1);
+    EXPECT_EQ(CodeOf(first.type), 1);
     EXPECT_EQ(first.address, 1);
     EXPECT_EQ(first.inputs[0].signalName, u"ВОД 001");
     EXPECT_EQ(first.inputs[0].code, u"FOS002");
     EXPECT_EQ(first.inputs[1].code, u"FOS003");
     EXPECT_FALSE(first.programList.has_value());
 
-    const sUDZUnit& inputs = project.blocks[4];
-    EXPECT_EQ(inputs.type, 10);
+    const BlockRecord& inputs = project.blocks[4];
+    EXPECT_EQ(CodeOf(inputs.type), 10);
     EXPECT_EQ(inputs.inputs[0].signalName, u"МТЗ 012");
     EXPECT_EQ(inputs.inputs[0].code, u"MTZ010");
     EXPECT_EQ(inputs.inputs[1].signalName, u"ЗМН 013");
     EXPECT_EQ(inputs.inputs[1].code, u"MTZ011");
 
-    const sUDZUnit& relay = project.blocks[5];
-    EXPECT_EQ(relay.type, 5);
-    EXPECT_EQ(relay.outputs[0].kind, 3);
-    EXPECT_EQ(relay.outputs[1].kind, 5);
+    const BlockRecord& relay = project.blocks[5];
+    EXPECT_EQ(CodeOf(relay.type), 5);
+    EXPECT_EQ(CodeOf(relay.outputs[0].kind), 3);
+    EXPECT_EQ(CodeOf(relay.outputs[1].kind), 5);
     ASSERT_TRUE(relay.programList.has_value());
     EXPECT_TRUE(relay.programList->empty());
-    EXPECT_EQ(project.blocks[6].outputs[1].kind, 4);
+    EXPECT_EQ(CodeOf(project.blocks[6].outputs[1].kind), 4);
 
-    const sUDZUnit& control = project.blocks[9];
-    EXPECT_EQ(control.type, 12);
+    const BlockRecord& control = project.blocks[9];
+    EXPECT_EQ(CodeOf(control.type), 12);
     EXPECT_EQ(control.address, 0);
-    EXPECT_EQ(project.blocks[12].type, 255);
+    EXPECT_EQ(CodeOf(project.blocks[12].type), 255);
     EXPECT_EQ(project.blocks[12].address, 0);
     EXPECT_TRUE(project.blocks[13].isFree());
 
@@ -108,7 +108,7 @@ TEST(DiagramImport, SensorOnAControlBlockGetsCodeOfAddressZero)
     RecordingDialogs dialogs;
     const Path path = WriteDescription("control.txt", {u"  КЦУ  ", u"ВОД 7-Ячейка 5", u"ВОД 8-x", u"Откл Q1", u"Нет"});
     ASSERT_TRUE(ImportDiagramFile(project, path, dialogs));
-    const sUDZUnit& block = project.blocks[0];
+    const BlockRecord& block = project.blocks[0];
     EXPECT_EQ(block.name, u"КЦУ");
     EXPECT_EQ(block.inputs[0].code, u"FOS000");
     EXPECT_EQ(block.inputs[1].code, u"FOS001");

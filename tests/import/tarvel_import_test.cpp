@@ -50,7 +50,7 @@ TEST(TarvelImport, ExampleProject)
                                  u"O005{O(A002,ВОД 004)}"}));
     for (const FunctionEntry& entry : project.functions)
         EXPECT_FALSE(entry.program.empty()) << ToUtf8(entry.text);
-    EXPECT_EQ(project.urovCount, 0);
+    EXPECT_EQ(project.breakerFailureCount, 0);
 
     // The output list as stored in the file; the sources derived from it.
     EXPECT_TRUE(project.outputs.indexOf(u"ВОД 4=Запрет АВР Q2").has_value());
@@ -71,7 +71,7 @@ TEST(TarvelImport, MissingCompanionsStopWithTheGeneralReport)
         EXPECT_THROW(ImportTarvelFile(project, picked, dialogs), std::runtime_error) << missing;
         EXPECT_EQ(project.blockCount, 7);
         EXPECT_TRUE(project.functions.empty());
-        for (const sUDZUnit& block : project.blocks)
+        for (const BlockRecord& block : project.blocks)
             EXPECT_TRUE(block.outputSources[0].empty() && block.outputSources[1].empty());
         const bool outputListRead = std::string(missing) == "ps12.lgk";
         EXPECT_EQ(project.outputs.indexOf(u"O001=Откл Q1").has_value(), outputListRead) << missing;
@@ -156,9 +156,9 @@ TEST(TarvelImport, OutputSourcesPadSensorNamesOnly)
 {
     Project project;
     ResetProject(project);
-    project.blocks[0].outputs[0] = {u"Откл Q1 ", 3, {}, {}};
-    project.blocks[1].outputs[1] = {u"Откл Q1", 3, {}, {}};
-    project.blocks[2].outputs[0] = {u"Реле 7", 0, {}, {}};
+    project.blocks[0].outputs[0] = {u"Откл Q1 ", SignalKind::trip, {}, {}};
+    project.blocks[1].outputs[1] = {u"Откл Q1", SignalKind::trip, {}, {}};
+    project.blocks[2].outputs[0] = {u"Реле 7", SignalKind::none, {}, {}};
     project.outputs.add(u"ВОД 5=Откл Q1");
     project.outputs.add(u"МТЗ 01=Реле 7");
     project.outputs.add(u"Запрет АПВ Q1");

@@ -51,7 +51,7 @@ void ExpectRefusedGeneration(Project& project)
                                       u"«КРЛ-1 Линия Q2».\nИсправьте или удалите эти функции; до этого запись в "
                                       u"устройство невозможна.");
     EXPECT_TRUE(project.generatedBlocks.empty());
-    for (const sUDZUnit& block : project.blocks)
+    for (const BlockRecord& block : project.blocks)
         EXPECT_EQ(block.codeLength, 0) << ToUtf8(block.name);
     EXPECT_TRUE(StaleGenerationReason(project).has_value());
 }

@@ -15,7 +15,7 @@ TEST(FrameImages, EveryImageComesBackWithItsBlock)
     ASSERT_TRUE(carried.problem.empty()) << ToUtf8(carried.problem);
     ASSERT_EQ(carried.images.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
-        const sUDZUnit& block = project->blocks[i];
+        const BlockRecord& block = project->blocks[i];
         const std::vector<std::uint16_t>& words = carried.images[i].words;
         EXPECT_EQ(carried.images[i].blockIndex, i);
         ASSERT_EQ(words.size(), (block.codeLength + 7u) / 8 * 8); // whole frames, zeros past the image

@@ -121,7 +121,7 @@ TEST(FrameSequence, StructureFramesCarryTheFileInOrder)
 TEST(FrameSequence, EndImageAtAddressFiveByteForByte)
 {
     auto project = std::make_unique<Project>();
-    sUDZUnit& block = project->blocks[0];
+    BlockRecord& block = project->blocks[0];
     block.address = 5;
     block.codeLength = 10;
     block.codeWords[0] = 0x0E00;

@@ -20,7 +20,7 @@ inline std::vector<std::uint8_t> PatternBytes(std::size_t size)
     return bytes;
 }
 
-inline void SetImage(sUDZUnit& block, std::uint8_t address, std::uint16_t codeLength, std::uint16_t seed)
+inline void SetImage(BlockRecord& block, std::uint8_t address, std::uint16_t codeLength, std::uint16_t seed)
 {
     block.name = u"Блок";
     block.address = address;
@@ -31,7 +31,7 @@ inline void SetImage(sUDZUnit& block, std::uint8_t address, std::uint16_t codeLe
 
 // An image of codeLength words that the check before a write accepts: a
 // start line, AND lines over signal codes (as varied as PatternBytes), END.
-inline void SetProgramImage(sUDZUnit& block, std::uint8_t address, std::uint16_t codeLength, unsigned seed)
+inline void SetProgramImage(BlockRecord& block, std::uint8_t address, std::uint16_t codeLength, unsigned seed)
 {
     block.name = u"Блок";
     block.address = address;

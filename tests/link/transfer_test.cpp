@@ -37,7 +37,7 @@ struct TransferRun {
     }
 
     // The block's image as stored, the padding words past it included.
-    bool imageStored(const sUDZUnit& unit) const
+    bool imageStored(const BlockRecord& unit) const
     {
         const std::size_t padded = (unit.codeLength + 7) / 8 * 8;
         if (block.programMemory(unit.address).size() != 2 * padded)

@@ -23,7 +23,7 @@ const std::vector<CheckCase> kChecks = {
     {"ListedButNoImages",  // as right after a project is opened
      [](auto&, Project& p) {
          p.structureFile.clear();
-         for (sUDZUnit& block : p.blocks)
+         for (BlockRecord& block : p.blocks)
              block.codeLength = 0;
      },
      kNotGeneratedMessage},

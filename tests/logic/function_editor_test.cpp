@@ -44,7 +44,7 @@ TEST(CommitFunction, NumbersFollowTheLastEntryWhateverItsKind)
                                                          u"O002{O(ВОД 001,ВОД 002)}", u"A003{A(A000,O002,U001,ВОД 003)}"}));
     EXPECT_EQ(project.functions[0].program,
               (std::vector<Text>{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV A000"}));
-    EXPECT_EQ(project.urovCount, 1);
+    EXPECT_EQ(project.breakerFailureCount, 1);
 
     project.functions.pop_back();
     Commit(project, dialogs, FunctionKind::AND, {u"ВОД 003", u"ВОД 004"});
@@ -108,7 +108,7 @@ TEST(ChangeFunction, FillsTheEditorAndTheCommitReplacesTheEntry)
     editor.mInputs = {u"МТЗ 001"};
     EXPECT_EQ(CommitFunction(project, editor, {}, dialogs).outcome, CommitOutcome::replaced);
     EXPECT_EQ(project.functions[2].text, u"U002{(T(O001),M(МТЗ 001))УРОВ1}");
-    EXPECT_EQ(project.urovCount, 1);
+    EXPECT_EQ(project.breakerFailureCount, 1);
     EXPECT_FALSE(editor.editMode);
 
     // Changing A000 rebuilds the programs of the functions that use it.
@@ -193,11 +193,11 @@ TEST(CommitFunction, NewBreakerFailureNumberSkipsNumbersAnImportBrought)
     project.functions.push_back({u"A000{A(ВОД 001,ВОД 002)}", {}});
     project.functions.push_back({u"U001{(T(A000),M(C001))УРОВ1}", {}});
     project.functions.push_back({u"U002{(T(A000),M(ВОД 003))УРОВ2}", {}});
-    ASSERT_EQ(project.urovCount, 0); // as a Tarvel import leaves it
+    ASSERT_EQ(project.breakerFailureCount, 0); // as a Tarvel import leaves it
     ASSERT_EQ(Commit(project, dialogs, FunctionKind::breakerFailure, {u"ВОД 003"}, {u"ВОД 004"}).outcome,
               CommitOutcome::added);
     EXPECT_EQ(project.functions.back().text, u"U003{(T(ВОД 003),M(ВОД 004))УРОВ3}");
-    EXPECT_EQ(project.urovCount, 3);
+    EXPECT_EQ(project.breakerFailureCount, 3);
 }
 
 TEST(CommitFunction, NeverGivesANameOrNumberThatIsTaken)

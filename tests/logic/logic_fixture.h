@@ -16,12 +16,12 @@ inline Project SmallLogicProject()
     const std::pair<const char16_t*, const char16_t*> outputs[] = {{u"Откл Q1", u"Запрет АПВ Q1"},
                                                                     {u"Откл Q2", u"Откл Q1"}};
     for (std::size_t i = 0; i < 2; ++i) {
-        sUDZUnit& block = project.blocks[i];
+        BlockRecord& block = project.blocks[i];
         block.name = i == 0 ? u"КРЛ-1 Q1" : u"КРЛ-1 Q2";
-        block.type = 5;
+        block.type = BlockType::outputBlock1;
         block.address = static_cast<std::uint8_t>(i + 1);
-        block.outputs[0] = {outputs[i].first, 3, {}, {}};
-        block.outputs[1] = {outputs[i].second, static_cast<std::uint8_t>(i == 0 ? 5 : 3), {}, {}};
+        block.outputs[0] = {outputs[i].first, SignalKind::trip, {}, {}};
+        block.outputs[1] = {outputs[i].second, i == 0 ? SignalKind::recloseBlock : SignalKind::trip, {}, {}};
         block.programList.emplace();
         project.outputs.add(outputs[i].first);
         project.outputs.add(outputs[i].second);

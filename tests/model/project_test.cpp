@@ -6,12 +6,12 @@
 TEST(Project, StartProjectHasTypeZeroAndResetGivesFreeEntriesOfType255)
 {
     Project project = MakeStartProject();
-    for (const sUDZUnit& block : project.blocks)
-        EXPECT_EQ(block.type, 0);
+    for (const BlockRecord& block : project.blocks)
+        EXPECT_EQ(CodeOf(block.type), 0);
 
     project.blocks[3].name = u"КСД-1";
     project.blocks[3].address = 1;
-    project.blocks[3].inputs[0] = {u"ВОД 1-x", 1, u"FOS002", u"ВОД 001"};
+    project.blocks[3].inputs[0] = {u"ВОД 1-x", SignalKind::sensor, u"FOS002", u"ВОД 001"};
     project.blocks[3].programList.emplace(std::vector<Text>{u"END"});
     project.blocks[3].codeLength = 10;
     project.blocks[3].outputSources[1] = u"A000";
@@ -20,7 +20,7 @@ TEST(Project, StartProjectHasTypeZeroAndResetGivesFreeEntriesOfType255)
     project.tree.push_back({u"ЛИРАН-Л", true, {}});
     project.addressList.push_back({u"001", u"КСД-1"});
     project.generatedBlocks.push_back(u"КСД-1");
-    project.urovCount = 2;
+    project.breakerFailureCount = 2;
     project.blockCount = 4;
     project.addressedCount = 1;
     project.structureFile = {1, 2, 3};
@@ -28,22 +28,22 @@ TEST(Project, StartProjectHasTypeZeroAndResetGivesFreeEntriesOfType255)
 
     ResetProject(project);
 
-    for (const sUDZUnit& block : project.blocks) {
+    for (const BlockRecord& block : project.blocks) {
         EXPECT_TRUE(block.isFree());
-        EXPECT_EQ(block.type, 255);
+        EXPECT_EQ(CodeOf(block.type), 255);
         EXPECT_EQ(block.address, 0);
         EXPECT_FALSE(block.programList.has_value());
         EXPECT_EQ(block.codeLength, 0);
         EXPECT_TRUE(block.outputSources[1].empty());
         EXPECT_TRUE(block.inputs[0].signalName.empty());
-        EXPECT_EQ(block.inputs[0].kind, 0);
+        EXPECT_EQ(CodeOf(block.inputs[0].kind), 0);
     }
     EXPECT_TRUE(project.sensors.empty());
     EXPECT_TRUE(project.functions.empty());
     EXPECT_TRUE(project.tree.empty());
     EXPECT_TRUE(project.addressList.empty());
     EXPECT_TRUE(project.generatedBlocks.empty());
-    EXPECT_EQ(project.urovCount + project.blockCount + project.addressedCount, 0);
+    EXPECT_EQ(project.breakerFailureCount + project.blockCount + project.addressedCount, 0);
     EXPECT_TRUE(project.structureFile.empty());
     EXPECT_FALSE(project.treeCollapsed);
 }

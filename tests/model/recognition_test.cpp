@@ -11,7 +11,7 @@ class BlockTypeTest : public testing::TestWithParam<RecognitionCase> {};
 
 TEST_P(BlockTypeTest, FirstDesignationInTableOrderDecides)
 {
-    EXPECT_EQ(RecogniseBlockType(GetParam().line), GetParam().code);
+    EXPECT_EQ(CodeOf(RecogniseBlockType(GetParam().line)), GetParam().code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -28,7 +28,7 @@ class SignalKindTest : public testing::TestWithParam<RecognitionCase> {};
 
 TEST_P(SignalKindTest, FirstWordInTableOrderDecides)
 {
-    EXPECT_EQ(RecogniseSignalKind(GetParam().line), GetParam().code);
+    EXPECT_EQ(CodeOf(RecogniseSignalKind(GetParam().line)), GetParam().code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,5 +42,5 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BlockTypes, OnlyCodesOneToElevenGetAddresses)
 {
     for (int code = 0; code <= 255; ++code)
-        EXPECT_EQ(BlockTypeGetsAddress(static_cast<std::uint8_t>(code)), code >= 1 && code <= 11) << code;
+        EXPECT_EQ(BlockTypeGetsAddress(BlockType(code)), code >= 1 && code <= 11) << code;
 }

@@ -54,7 +54,7 @@ struct TwoProjects : testing::Test {
         b->outputs.add(u"Откл Q99");
         b->generatedBlocks.push_back(u"КРЛ-1 Ввод Q1");
         b->functions.pop_back();
-        b->urovCount = 1;
+        b->breakerFailureCount = 1;
         // What an open of a clean save gives: the reference for "exactly".
         savedA = CleanSave(*a, "clean_a");
         savedB = CleanSave(*b, "clean_b");

@@ -47,7 +47,7 @@ TEST(ProjectFiles, HandWrittenProjectOpens)
     EXPECT_EQ(project.blocks[1].outputSources[0], u"O001");
     EXPECT_TRUE(project.blocks[1].programList.has_value());
     EXPECT_FALSE(project.blocks[0].programList.has_value());
-    EXPECT_EQ(project.blocks[5].type, 255);
+    EXPECT_EQ(CodeOf(project.blocks[5].type), 255);
     // Rows in address order whatever the order of the records.
     ASSERT_EQ(project.addressList.size(), 2u);
     EXPECT_EQ(project.addressList[0].blockName, u"КРЛ-1 Ввод Q1");
@@ -58,7 +58,7 @@ TEST(ProjectFiles, HandWrittenProjectOpens)
     ASSERT_EQ(project.tree.size(), 1u);
     EXPECT_EQ(project.tree[0].children.size(), 3u);
     EXPECT_TRUE(project.tree[0].children[2].expanded);
-    for (const sUDZUnit& block : project.blocks)
+    for (const BlockRecord& block : project.blocks)
         EXPECT_EQ(block.codeLength, 0);
 
     // Opening rewrites the tree file with its byte-order mark; it opens again the same.

@@ -61,8 +61,8 @@ public:
         for (int i = pick(1, 9); i > 0; --i)
             project.functions.push_back({function(project), {}});
         RebuildFunctionPrograms(project);
-        for (sUDZUnit& block : project.blocks)
-            if (block.outputs[0].kind != 0)
+        for (BlockRecord& block : project.blocks)
+            if (IsPresent(block.outputs[0].kind))
                 block.outputSources = {source(project), source(project)};
         return project;
     }
@@ -148,7 +148,7 @@ public:
             }
             return value;
         }
-        for (const sUDZUnit& block : project_.blocks)
+        for (const BlockRecord& block : project_.blocks)
             for (std::size_t i = 0; i < 2; ++i)
                 if (block.address > 0 && block.inputs[i].signalName == name)
                     return inputCode_(static_cast<std::uint16_t>(2 * block.address - 2 + i));
@@ -197,7 +197,7 @@ void BreakerFailuresOf(TextMeaning& meaning, const Text& name, std::set<Text>& f
 
 // Decodes the block's image on its own terms and runs it over all 2^n
 // combinations of the input codes it may read, 64 at a time.
-void JudgeImage(const Project& project, const sUDZUnit& block)
+void JudgeImage(const Project& project, const BlockRecord& block)
 {
     std::vector<std::uint16_t> program;
     for (std::size_t i = 0; i < block.codeLength; ++i)
@@ -274,7 +274,7 @@ void JudgeImage(const Project& project, const sUDZUnit& block)
     }
 }
 
-bool BoundToUnusable(const Project& project, const sUDZUnit& block, const std::set<Text>& unusable)
+bool BoundToUnusable(const Project& project, const BlockRecord& block, const std::set<Text>& unusable)
 {
     for (const Text& source : block.outputSources)
         if (unusable.contains(source) || ((source.starts_with(u"A") || source.starts_with(u"O") ||
@@ -308,7 +308,7 @@ TEST(RandomProjects, WhatTheGenerationLetsThroughComputesTheTextsAfterASaveAndAn
             const bool ranClean = GenerateConfiguration(*opened, generating);
             (ranClean ? clean : unclean) += 1;
             EXPECT_EQ(ranClean, unusable.empty() && generating.shown.empty());
-            for (const sUDZUnit& block : opened->blocks) {
+            for (const BlockRecord& block : opened->blocks) {
                 if (block.codeLength == 0)
                     continue;
                 ++images;

@@ -37,7 +37,7 @@ inline std::string TextsDifference(const std::vector<Text>& a, const std::vector
     return {};
 }
 
-inline bool SameSignal(const sSignal& a, const sSignal& b)
+inline bool SameSignal(const SignalRecord& a, const SignalRecord& b)
 {
     return a.text == b.text && a.kind == b.kind && a.code == b.code && a.signalName == b.signalName;
 }
@@ -48,11 +48,11 @@ inline bool SameSignal(const sSignal& a, const sSignal& b)
 inline std::string ProjectDifference(const Project& a, const Project& b)
 {
     using namespace project_difference_detail;
-    if (a.urovCount != b.urovCount || a.blockCount != b.blockCount || a.addressedCount != b.addressedCount)
+    if (a.breakerFailureCount != b.breakerFailureCount || a.blockCount != b.blockCount || a.addressedCount != b.addressedCount)
         return "counters";
     for (std::size_t i = 0; i < kBlockTableSize; ++i) {
-        const sUDZUnit& x = a.blocks[i];
-        const sUDZUnit& y = b.blocks[i];
+        const BlockRecord& x = a.blocks[i];
+        const BlockRecord& y = b.blocks[i];
         const std::string at = "block " + std::to_string(i);
         if (x.name != y.name)
             return at + " name: " + Describe(x.name, y.name);

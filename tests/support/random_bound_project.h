@@ -67,7 +67,7 @@ inline Project RandomBoundProject(std::mt19937& random)
     ResetProject(project);
     const std::vector<Text> signals = {kSensors[0], kSensors[1], kSensors[2], kSensors[3], kInputs[0], kInputs[1]};
     for (std::size_t b = 0; b < 19; ++b) {
-        sUDZUnit& block = project.blocks[b];
+        BlockRecord& block = project.blocks[b];
         block.name = u"Блок " + Decimal(static_cast<long long>(b));
         block.address = static_cast<std::uint8_t>(b + 1);
         if (b < 3)

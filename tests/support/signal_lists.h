@@ -27,8 +27,8 @@ inline void ListSignalsOf(Project& project)
 // Lists the signal names of the block table's inputs as sensors, each once.
 inline void ListBlockSignals(Project& project)
 {
-    for (const sUDZUnit& block : project.blocks)
-        for (const sSignal& input : block.inputs)
+    for (const BlockRecord& block : project.blocks)
+        for (const SignalRecord& input : block.inputs)
             if (!input.signalName.empty() && !project.sensors.indexOf(input.signalName))
                 project.sensors.add(input.signalName);
 }
