@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <memory>
+#include <random>
 
 inline Lines LargestStructureDescription()
 {

@@ -64,8 +64,7 @@ void TransferAtWireSpeed(benchmark::State& state)
         state.counters["wire_s"] = wireTime.count();
         state.counters["transfer_s"] = took.count();
         state.counters["ratio"] = ratio;
-        if (dialogs.texts() != std::vector<Text>{u"Запись завершена!"} ||
-            block.framesReceived() != sequence.frameCount)
+        if (dialogs.texts() != std::vector<Text>{u"Запись завершена!"} || block.framesReceived() != sequence.frameCount)
             state.SkipWithError("the transfer did not complete");
         else if (ratio >= kRatioLimit)
             state.SkipWithError("transfer time is 1.15 times the wire time or more");

@@ -3,10 +3,10 @@
 // input sets. Every answer is a four-byte reply whose checksum holds (or the
 // fault's own bytes), and no frame is counted without its start byte.
 #include "fuzz_support.h"
-#include "program/crc16.h"
 #include "link/frame_sequence.h"
 #include "link/reply.h"
 #include "link/simulated_control_block.h"
+#include "program/crc16.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -28,19 +28,13 @@ void SetFaults(SimulatedControlBlock& block, FuzzedDataProvider& input)
             continue;
         Fault fault;
         switch (input.ConsumeIntegralInRange(0, 3)) {
-        case 0:
-            fault.kind = Fault::Kind::silent;
-            break;
+        case 0: fault.kind = Fault::Kind::silent; break;
         case 1:
             fault.kind = Fault::Kind::errorCode;
             fault.code = input.ConsumeIntegral<std::uint8_t>();
             break;
-        case 2:
-            fault.kind = Fault::Kind::corruptChecksum;
-            break;
-        default:
-            fault.kind = Fault::Kind::vanish;
-            break;
+        case 2: fault.kind = Fault::Kind::corruptChecksum; break;
+        default: fault.kind = Fault::Kind::vanish; break;
         }
         block.setFault(frame, fault);
     }

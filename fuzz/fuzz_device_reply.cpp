@@ -2,7 +2,6 @@
 // the bytes may arrive, and the transfer's reply handling over any sequence
 // of replies and Yes/No answers.
 #include "fuzz_support.h"
-#include "program/crc16.h"
 #include "link/frame_sequence.h"
 #include "link/link_messages.h"
 #include "link/manual_clock.h"
@@ -10,6 +9,7 @@
 #include "link/reply_receiver.h"
 #include "link/simulated_control_block.h"
 #include "link/transfer.h"
+#include "program/crc16.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -16,8 +16,8 @@
 namespace {
 
 constexpr std::string_view kSeparator = "\x1E\x1E\x1E\x1E";
-constexpr const char* kFiles[] = {"pump.uul.journal", "pump.uul.saving", "pump.tv1.saving", "pump.lb1.saving",
-                                  "pump.lb2.saving",  "pump.lb3.saving", "pump.lb4.saving", "pump.lb5.saving",
+constexpr const char* kFiles[] = {"pump.uul.journal",      "pump.uul.saving",      "pump.tv1.saving", "pump.lb1.saving",
+                                  "pump.lb2.saving",       "pump.lb3.saving",      "pump.lb4.saving", "pump.lb5.saving",
                                   "pump_part0.ob3.saving", "pump_part1.ob3.saving"};
 
 std::optional<Project> Open(const Path& folder, FolderAccess access, bool& refused)

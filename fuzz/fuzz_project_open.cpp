@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         SaveProjectFiles(*project, saved, u"p");
     } catch (const std::runtime_error&) {
-        return 0;  // a text Windows-1251 cannot hold
+        return 0; // a text Windows-1251 cannot hold
     }
     if (!SavedFilesReadBack(saved))
         return 0;

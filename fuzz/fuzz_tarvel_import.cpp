@@ -2,9 +2,9 @@
 // logic files: any three files give a project within the block table or one
 // of the documented failures; every function either has a program or is
 // reported; and a generation that runs clean computes exactly its logic.
-#include "fuzz_support.h"
 #include "codegen/generate_configuration.h"
 #include "codegen/image_gate.h"
+#include "fuzz_support.h"
 #include "import/tarvel_import.h"
 #include "model/error_report.h"
 

@@ -11,8 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QString::fromLatin1(ObjectName::AboutBox));
     setWindowTitle(QStringLiteral("About"));

@@ -5,5 +5,11 @@
 
 #include <QString>
 
-inline QString Q(const Text& text) { return QString::fromStdU16String(text); }
-inline Text U(const QString& text) { return text.toStdU16String(); }
+inline QString Q(const Text& text)
+{
+    return QString::fromStdU16String(text);
+}
+inline Text U(const QString& text)
+{
+    return text.toStdU16String();
+}

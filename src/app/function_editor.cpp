@@ -5,10 +5,10 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QHideEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -49,20 +49,17 @@ TForm1::ArgumentGroup TForm1::makeArgumentGroup(const QString& title, const Argu
     return made;
 }
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QString::fromLatin1(ObjectName::FunctionEditor));
     setWindowTitle(QStringLiteral("Создание группы/функции"));
 
-    const ArgumentGroup arguments =
-        makeArgumentGroup(QStringLiteral("Аргументы/Т-вход УРОВ"),
-                          {ObjectName::ArgumentGroup, ObjectName::ArgumentList, ObjectName::TakeArgumentsButton,
-                           ObjectName::RemoveArgumentsButton});
-    const ArgumentGroup mInputs =
-        makeArgumentGroup(QStringLiteral("М-Вход УРОВ"),
-                          {ObjectName::MInputGroup, ObjectName::MInputList, ObjectName::TakeMInputsButton,
-                           ObjectName::RemoveMInputsButton});
+    const ArgumentGroup arguments = makeArgumentGroup(
+        QStringLiteral("Аргументы/Т-вход УРОВ"), {ObjectName::ArgumentGroup, ObjectName::ArgumentList,
+                                                  ObjectName::TakeArgumentsButton, ObjectName::RemoveArgumentsButton});
+    const ArgumentGroup mInputs = makeArgumentGroup(QStringLiteral("М-Вход УРОВ"),
+                                                    {ObjectName::MInputGroup, ObjectName::MInputList,
+                                                     ObjectName::TakeMInputsButton, ObjectName::RemoveMInputsButton});
     argumentList_ = arguments.list;
     mInputList_ = mInputs.list;
     mInputGroup_ = mInputs.group;

@@ -25,8 +25,8 @@ signals:
     void takeSelection(bool intoMInputs);  // "Изменить" of either group
     void removeSelected(bool fromMInputs); // "Удалить" of either group
     void kindChosen(FunctionKind kind);
-    void commitRequested();                // "OK"
-    void cancelRequested();                // "Отмена", "Выход"
+    void commitRequested(); // "OK"
+    void cancelRequested(); // "Отмена", "Выход"
     void shown();
     void closed();
 

@@ -72,8 +72,8 @@ void DrawArrow(QPainter& p, bool up)
     p.setBrush(QColor(0x3c, 0x6e, 0xb4));
     QPolygonF arrow = up ? QPolygonF({QPointF(16, 4), QPointF(28, 17), QPointF(20, 17), QPointF(20, 28),
                                       QPointF(12, 28), QPointF(12, 17), QPointF(4, 17)})
-                         : QPolygonF({QPointF(16, 28), QPointF(28, 15), QPointF(20, 15), QPointF(20, 4),
-                                      QPointF(12, 4), QPointF(12, 15), QPointF(4, 15)});
+                         : QPolygonF({QPointF(16, 28), QPointF(28, 15), QPointF(20, 15), QPointF(20, 4), QPointF(12, 4),
+                                      QPointF(12, 15), QPointF(4, 15)});
     p.drawPolygon(arrow);
 }
 

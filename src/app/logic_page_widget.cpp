@@ -30,10 +30,7 @@ ListSelection SelectionOf(const QListWidget* list)
 
 LogicPageWidget::LogicPageWidget(CommandRunner& runner, FunctionEditorState& editor, TForm1& editorWindow,
                                  QWidget* parent)
-    : QWidget(parent)
-    , runner_(runner)
-    , editor_(editor)
-    , editorWindow_(editorWindow)
+    : QWidget(parent), runner_(runner), editor_(editor), editorWindow_(editorWindow)
 {
     setObjectName(QString::fromLatin1(ObjectName::LogicPage));
 
@@ -50,8 +47,8 @@ LogicPageWidget::LogicPageWidget(CommandRunner& runner, FunctionEditorState& edi
     auto* functionGroup = MakeGroup(QStringLiteral("Группы/Функции"), this);
     auto* addButton = MakeButton(ObjectName::AddFunctionButton, QStringLiteral("Добавить"),
                                  QStringLiteral("Вызов диалога формирования функции"), functionGroup);
-    auto* changeButton = MakeButton(ObjectName::ChangeFunctionButton, QStringLiteral("Изменить"), QString(),
-                                    functionGroup);
+    auto* changeButton =
+        MakeButton(ObjectName::ChangeFunctionButton, QStringLiteral("Изменить"), QString(), functionGroup);
     auto* deleteButton = MakeButton(ObjectName::DeleteFunctionsButton, QStringLiteral("Удалить"),
                                     QStringLiteral("Удалить выбранную функцию из списка"), functionGroup);
     functionList_ = MakeListBox(ObjectName::FunctionList, QStringLiteral("Список функций"),
@@ -71,9 +68,9 @@ LogicPageWidget::LogicPageWidget(CommandRunner& runner, FunctionEditorState& edi
     auto* outputGroup = MakeGroup(QStringLiteral("Д.выходы"), this);
     outputList_ = MakeListBox(ObjectName::OutputList, QStringLiteral("Список дескретных выходов"),
                               QAbstractItemView::SingleSelection, outputGroup);
-    auto* bindButton = MakeButton(ObjectName::BindOutputButton, QStringLiteral("Связать"),
-                                  QStringLiteral("Связать дискретный выход с функцией, ВОД или дискретным входом"),
-                                  outputGroup);
+    auto* bindButton =
+        MakeButton(ObjectName::BindOutputButton, QStringLiteral("Связать"),
+                   QStringLiteral("Связать дискретный выход с функцией, ВОД или дискретным входом"), outputGroup);
     auto* unbindButton = MakeButton(ObjectName::UnbindOutputButton, QStringLiteral("Развязать"),
                                     QStringLiteral("Отменить связь дискретног овыхода"), outputGroup);
     auto* outputLayout = new QVBoxLayout(outputGroup);

@@ -22,9 +22,7 @@
 #include <exception>
 
 TForm2::TForm2(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
-    : QMainWindow(parent)
-    , project_(MakeStartProject())
-    , dialogs_(std::move(dialogs))
+    : QMainWindow(parent), project_(MakeStartProject()), dialogs_(std::move(dialogs))
 {
     if (!dialogs_)
         dialogs_ = std::make_unique<QtUserDialogs>(this);
@@ -100,10 +98,10 @@ void TForm2::buildToolBar()
     QAction* open = addButton(ObjectName::OpenProjectTool, IconKind::OpenProject, QStringLiteral("Открыть проект"));
     QAction* save = addButton(ObjectName::SaveProjectTool, IconKind::SaveProject, QStringLiteral("Сохранить проект"));
     toolBar->addSeparator();
-    QAction* importDiagram = addButton(ObjectName::ImportDiagramTool, IconKind::ImportDiagram,
-                                       QStringLiteral("Импорт структуры Visio"));
-    QAction* importTarvel = addButton(ObjectName::ImportTarvelTool, IconKind::ImportTarvel,
-                                      QStringLiteral("Импорт структуры Tarvel"));
+    QAction* importDiagram =
+        addButton(ObjectName::ImportDiagramTool, IconKind::ImportDiagram, QStringLiteral("Импорт структуры Visio"));
+    QAction* importTarvel =
+        addButton(ObjectName::ImportTarvelTool, IconKind::ImportTarvel, QStringLiteral("Импорт структуры Tarvel"));
     toolBar->addSeparator();
     QAction* about = addButton(ObjectName::AboutTool, IconKind::About, QString());
 

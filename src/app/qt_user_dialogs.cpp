@@ -35,8 +35,8 @@ void QtUserDialogs::show(const Message& message)
 
 bool QtUserDialogs::askYesNo(const Text& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("mini_Tarvel"), Q(text),
-                    QMessageBox::Yes | QMessageBox::No, parent_);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("mini_Tarvel"), Q(text), QMessageBox::Yes | QMessageBox::No,
+                    parent_);
     // Closing the box any other way than "Нет" counts as "Да".
     return box.exec() != QMessageBox::No;
 }

@@ -41,9 +41,7 @@ QToolButton* MakeSpeedButton(const char* objectName, IconKind icon, const QStrin
 
 } // namespace
 
-StructurePageWidget::StructurePageWidget(CommandRunner& runner, QWidget* parent)
-    : QWidget(parent)
-    , runner_(runner)
+StructurePageWidget::StructurePageWidget(CommandRunner& runner, QWidget* parent) : QWidget(parent), runner_(runner)
 {
     setObjectName(QString::fromLatin1(ObjectName::StructurePage));
 
@@ -62,8 +60,10 @@ StructurePageWidget::StructurePageWidget(CommandRunner& runner, QWidget* parent)
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     KeepSelectionVisible(tree_);
     tree_->viewport()->installEventFilter(this);
-    connect(tree_, &QTreeWidget::currentItemChanged, this,
-            [](QTreeWidgetItem* current) { if (current) current->setExpanded(true); });
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* current) {
+        if (current)
+            current->setExpanded(true);
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(collapseButton_);
@@ -156,8 +156,8 @@ void StructurePageWidget::showAddressRowInTree()
             return;
         QTreeWidgetItem* item = nullptr;
         for (std::size_t index : *path) {
-            item = item == nullptr ? tree_->topLevelItem(static_cast<int>(index))
-                                   : item->child(static_cast<int>(index));
+            item =
+                item == nullptr ? tree_->topLevelItem(static_cast<int>(index)) : item->child(static_cast<int>(index));
             if (item == nullptr)
                 return;
         }

@@ -37,9 +37,7 @@ private:
     WritePageWidget& page_;
 };
 
-WritePageWidget::WritePageWidget(CommandRunner& runner, QWidget* parent)
-    : QWidget(parent)
-    , runner_(runner)
+WritePageWidget::WritePageWidget(CommandRunner& runner, QWidget* parent) : QWidget(parent), runner_(runner)
 {
     setObjectName(QString::fromLatin1(ObjectName::WritePage));
 

@@ -26,8 +26,7 @@ std::string GenerationReportJson(const Project& project, const std::vector<Text>
         record["outputSources"] = block.outputSources;
         record["program"] = block.programList.value_or(std::vector<Text>{});
         const std::size_t codeLength = std::min<std::size_t>(block.codeLength, block.codeWords.size());
-        record["codeWords"] =
-            std::vector<std::uint16_t>(block.codeWords.begin(), block.codeWords.begin() + codeLength);
+        record["codeWords"] = std::vector<std::uint16_t>(block.codeWords.begin(), block.codeWords.begin() + codeLength);
         blocks.push_back(std::move(record));
     }
 

@@ -15,8 +15,8 @@ std::string ParseFailure(const CLI::App& app, const CLI::ParseError& error)
         return error.what();
     // CLI11 2.1 names the arguments it did not expect last first.
     const std::vector<std::string> extras = app.remaining(true);
-    std::string text = extras.size() > 1 ? "The following arguments were not expected:"
-                                         : "The following argument was not expected:";
+    std::string text =
+        extras.size() > 1 ? "The following arguments were not expected:" : "The following argument was not expected:";
     for (const std::string& extra : extras)
         text += " " + extra;
     return text;

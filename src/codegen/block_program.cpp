@@ -1,7 +1,7 @@
 #include "codegen/block_program.h"
 
-#include "text/decimal_number.h"
 #include "logic/function_text.h"
+#include "text/decimal_number.h"
 
 #include <set>
 
@@ -29,8 +29,8 @@ void MarkLastLineTentative(ProgramText& program)
 // The first two cases: the program of the function with the higher number
 // first, its store kept only if needed, then the other function reloaded
 // or merged in.
-void BuildHigherFirst(ProgramText& program, const ProgramText& higher, const Text& lowerName,
-                      const ProgramText& lower, const Text& higherStore, const Text& lowerStore)
+void BuildHigherFirst(ProgramText& program, const ProgramText& higher, const Text& lowerName, const ProgramText& lower,
+                      const Text& higherStore, const Text& lowerStore)
 {
     AppendAll(program, higher);
     MarkLastLineTentative(program);

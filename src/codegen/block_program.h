@@ -4,10 +4,10 @@
 // each output's source and stores it into the output.
 #pragma once
 
-#include "program/program_text.h"
 #include "logic/function_closure.h"
 #include "logic/program_check.h"
 #include "model/project.h"
+#include "program/program_text.h"
 
 #include <array>
 #include <optional>

@@ -4,10 +4,10 @@
 #include "codegen/function_slot_table.h"
 #include "codegen/generated_block_cache.h"
 #include "codegen/image_gate.h"
-#include "program/instruction.h"
 #include "codegen/program_image.h"
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
+#include "program/instruction.h"
 
 #include <algorithm>
 #include <set>
@@ -58,7 +58,7 @@ std::optional<Text> UnusableSource(const BlockRecord& block, const std::set<Text
 // One message for every unusable function, with its reason, and the blocks
 // that get no image because they are bound to one of them.
 void ReportUnusableFunctionsAndBlocks(const Project& project, const std::vector<UnusableFunction>& functions,
-                             const std::set<Text>& names, MessageSink& dialogs)
+                                      const std::set<Text>& names, MessageSink& dialogs)
 {
     if (functions.empty())
         return;

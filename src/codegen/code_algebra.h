@@ -53,4 +53,3 @@ private:
     DecisionDiagrams& diagrams_;
     CodeVariables& variables_;
 };
-

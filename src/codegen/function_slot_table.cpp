@@ -1,6 +1,5 @@
 #include "codegen/function_slot_table.h"
 
-
 std::optional<std::size_t> FunctionSlotTable::slotOf(const Text& name)
 {
     if (const auto found = slots_.find(name); found != slots_.end())

@@ -21,5 +21,4 @@ public:
 private:
     std::vector<Text> names_;
     std::unordered_map<Text, std::size_t> slots_; // names_ by name
-
 };

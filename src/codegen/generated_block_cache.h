@@ -4,8 +4,8 @@
 // table only grows, the same image, without building or checking again.
 #pragma once
 
-#include "program/program_text.h"
 #include "model/project.h"
+#include "program/program_text.h"
 
 #include <array>
 #include <cstdint>

@@ -40,9 +40,9 @@ std::vector<Instruction<std::uint16_t>> Decode(const std::vector<std::uint16_t>&
             if (TakesOperand(instruction.mnemonic)) {
                 const std::uint16_t code = instruction.operand;
                 if (code > kLastOperandCode)
-                    throw Fault{WordName(i, word) + u": код операнда " + Decimal(code) +
-                                             u" вне диапазонов устройства"};
-                if (code >= kFunctionCodeBase && code < kMurCodeBase && static_cast<std::size_t>(code - kFunctionCodeBase) >= slotCount)
+                    throw Fault{WordName(i, word) + u": код операнда " + Decimal(code) + u" вне диапазонов устройства"};
+                if (code >= kFunctionCodeBase && code < kMurCodeBase &&
+                    static_cast<std::size_t>(code - kFunctionCodeBase) >= slotCount)
                     throw Fault{WordName(i, word) + u": код " + Decimal(code) + u" не принадлежит ни одной функции"};
             }
             program.push_back(instruction);

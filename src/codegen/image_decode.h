@@ -10,7 +10,7 @@
 
 struct DecodedImage {
     std::vector<Instruction<std::uint16_t>> program; // up to and with END
-    Text fault; // why the words are no program, "" when they are one
+    Text fault;                                      // why the words are no program, "" when they are one
 };
 
 // Every check word up to the group with END must fit, every word after END

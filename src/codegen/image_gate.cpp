@@ -3,14 +3,14 @@
 #include "codegen/block_program.h"
 #include "codegen/code_algebra.h"
 #include "codegen/image_decode.h"
-#include "program/decision_diagrams.h"
-#include "program/instruction.h"
-#include "program/one_bit_machine.h"
 #include "codegen/operand.h"
 #include "codegen/program_image.h"
 #include "logic/function_rules.h"
 #include "logic/function_text.h"
 #include "logic/function_values.h"
+#include "program/decision_diagrams.h"
+#include "program/instruction.h"
+#include "program/one_bit_machine.h"
 
 #include <algorithm>
 #include <map>
@@ -74,16 +74,18 @@ public:
         if (!number || *number < 1 || *number > kMaxBreakerFailureNumber)
             throw ImageFault{{}, u"у функции " + name + u" нет номера УРОВ от 1 до 10"};
         if (const auto holder = BreakerFailureNumberHolder(project_, *number, *index))
-            throw ImageFault{{}, u"функции " + FunctionNameOf(project_.functions[*holder].text) + u" и " + name +
-                                     u" делят регистры УРОВ" + Decimal(*number)};
+            throw ImageFault{{},
+                             u"функции " + FunctionNameOf(project_.functions[*holder].text) + u" и " + name +
+                                 u" делят регистры УРОВ" + Decimal(*number)};
         return *number;
     }
 
     void usable(std::size_t index) const
     {
         if (unusable_.contains(index))
-            throw ImageFault{{}, u"связан с функцией " + FunctionNameOf(project_.functions[index].text) +
-                                     u", которую нельзя использовать"};
+            throw ImageFault{{},
+                             u"связан с функцией " + FunctionNameOf(project_.functions[index].text) +
+                                 u", которую нельзя использовать"};
     }
 
     Text inputName(std::uint16_t code) const { return InputNameOfCode(project_, code); }
@@ -202,12 +204,12 @@ private:
             if (names_.ownNumber(function.name) != function.breakerFailure.number)
                 throw ImageFault{{}, u"номер УРОВ функции " + function.name + u" не читается"};
             const auto r = static_cast<std::uint16_t>(function.breakerFailure.number - 1);
-            registers.insert_or_assign(static_cast<std::uint16_t>(kTurCodeBase + r),
-                                       std::pair{expected.registers.at(TInputRegister(r + 1)),
-                                                 u"Т-вход функции " + function.name});
-            registers.insert_or_assign(static_cast<std::uint16_t>(kMurCodeBase + r),
-                                       std::pair{expected.registers.at(MInputRegister(r + 1)),
-                                                 u"М-вход функции " + function.name});
+            registers.insert_or_assign(
+                static_cast<std::uint16_t>(kTurCodeBase + r),
+                std::pair{expected.registers.at(TInputRegister(r + 1)), u"Т-вход функции " + function.name});
+            registers.insert_or_assign(
+                static_cast<std::uint16_t>(kMurCodeBase + r),
+                std::pair{expected.registers.at(MInputRegister(r + 1)), u"М-вход функции " + function.name});
         }
 
         CodeAlgebra byCode(store_.diagrams, store_.variables);
@@ -224,7 +226,8 @@ private:
             } else if (code >= kMurCodeBase) {
                 const auto want = registers.find(code);
                 if (want == registers.end())
-                    throw ImageFault{CellName(code, slots_), u"записывается, хотя ни одна функция УРОВ блока им не владеет"};
+                    throw ImageFault{CellName(code, slots_),
+                                     u"записывается, хотя ни одна функция УРОВ блока им не владеет"};
                 if (auto failure = compare(code, value, want->second.first, want->second.second))
                     return failure;
             } else {
@@ -290,8 +293,8 @@ struct VerdictKey {
 struct VerdictKeyHash {
     std::size_t operator()(const VerdictKey& key) const
     {
-        std::size_t h = std::hash<std::string_view>{}(std::string_view(
-            reinterpret_cast<const char*>(key.words.data()), key.words.size() * sizeof(std::uint16_t)));
+        std::size_t h = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(key.words.data()),
+                                                                       key.words.size() * sizeof(std::uint16_t)));
         for (const Text& binding : key.bindings)
             h = h * 0x9E3779B97F4A7C15ULL ^ std::hash<Text>{}(binding);
         return h;
@@ -387,8 +390,8 @@ std::vector<SentImage> ProjectImages(const Project& project)
     for (std::size_t i = 0; i < project.blocks.size(); ++i) {
         const BlockRecord& block = project.blocks[i];
         if (block.codeLength > 0)
-            images.push_back({i, std::vector<std::uint16_t>(block.codeWords.begin(),
-                                                            block.codeWords.begin() + block.codeLength)});
+            images.push_back(
+                {i, std::vector<std::uint16_t>(block.codeWords.begin(), block.codeWords.begin() + block.codeLength)});
     }
     return images;
 }

@@ -29,7 +29,7 @@ struct SentImage {
 struct GateFailure {
     std::size_t blockIndex = 0;
     Text blockName;
-    Text cell;        // «выход 1 (POP1)», «регистр TUR0», …; empty when the image as a whole is at fault
+    Text cell; // «выход 1 (POP1)», «регистр TUR0», …; empty when the image as a whole is at fault
     Text combination; // «ВОД 001=1, МТЗ 004=1, остальные входы 0»; empty when none is needed
     Text detail;
 };

@@ -1,7 +1,7 @@
 #include "codegen/operand.h"
 
-#include "text/decimal_number.h"
 #include "logic/function_text.h"
+#include "text/decimal_number.h"
 
 namespace {
 
@@ -31,7 +31,6 @@ std::optional<std::uint16_t> RegisterCode(const Text& name, std::uint16_t base)
         return std::nullopt;
     return static_cast<std::uint16_t>(base + *number);
 }
-
 
 } // namespace
 

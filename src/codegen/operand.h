@@ -35,4 +35,3 @@ Text InputNameOfCode(const Project& project, std::uint16_t code);
 // signals: the project's signal codes when the caller has them.
 std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& name, FunctionSlotTable& slots,
                                             MessageSink& dialogs, const SignalCodes* signals = nullptr);
-

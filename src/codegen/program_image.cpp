@@ -1,8 +1,8 @@
 #include "codegen/program_image.h"
 
+#include "codegen/operand.h"
 #include "program/crc16.h"
 #include "program/instruction.h"
-#include "codegen/operand.h"
 
 #include <array>
 #include <stdexcept>

@@ -74,9 +74,9 @@ Simulation SimulateProject(const Project& project, const std::function<bool(cons
         const BlockRecord& block = project.blocks[b];
         if (block.codeLength == 0)
             continue;
-        const DecodedImage image = DecodeImage(
-            std::vector<std::uint16_t>(block.codeWords.begin(), block.codeWords.begin() + block.codeLength),
-            project.functionSlots.size());
+        const DecodedImage image =
+            DecodeImage(std::vector<std::uint16_t>(block.codeWords.begin(), block.codeWords.begin() + block.codeLength),
+                        project.functionSlots.size());
         if (!image.fault.empty())
             continue;
         const auto run = RunInstructions(image.program, byCode);

@@ -19,9 +19,9 @@ std::vector<OutputTripTerms> TripTermsOfBlock(const Project& project, std::size_
     const BlockRecord& block = project.blocks.at(blockIndex);
     if (block.codeLength == 0)
         return {};
-    const DecodedImage image = DecodeImage(
-        std::vector<std::uint16_t>(block.codeWords.begin(), block.codeWords.begin() + block.codeLength),
-        project.functionSlots.size());
+    const DecodedImage image =
+        DecodeImage(std::vector<std::uint16_t>(block.codeWords.begin(), block.codeWords.begin() + block.codeLength),
+                    project.functionSlots.size());
     if (!image.fault.empty())
         return {};
     DecisionDiagrams diagrams(kNodeLimit);
@@ -37,8 +37,8 @@ std::vector<OutputTripTerms> TripTermsOfBlock(const Project& project, std::size_
             continue;
         OutputTripTerms terms{output, OutputCell(output, block.outputs[output].text), source, {}, true};
         const auto stored = run.memory.find(*OutputCellCode(terms.cell));
-        const auto minimal = diagrams.minimalTerms(stored == run.memory.end() ? DecisionDiagrams::kFalse : stored->second,
-                                                   kMaxTripTerms);
+        const auto minimal = diagrams.minimalTerms(
+            stored == run.memory.end() ? DecisionDiagrams::kFalse : stored->second, kMaxTripTerms);
         if (!minimal) {
             terms.complete = false;
             outputs.push_back(std::move(terms));

@@ -8,8 +8,8 @@
 struct BlockGroupRules {
     Text (*sensorName)(TextView inputText);
     Text (*tripInputName)(TextView inputText);
-    bool trimTexts;               // store the lines trimmed
-    bool sortAddressesEachGroup;  // re-sort the address list after every group
+    bool trimTexts;              // store the lines trimmed
+    bool sortAddressesEachGroup; // re-sort the address list after every group
 };
 
 // The rules of the diagram export import.

@@ -28,7 +28,8 @@ std::optional<Lines> ReadStructureDescription(const Path& path, MessageSink& dia
         return std::nullopt;
     }
     if (std::filesystem::file_size(path, error) > kMaxDescriptionBytes) {
-        dialogs.errorBox(u"Ошибка", u"Файл " + QuotedPath(path) + u" слишком велик для описания структуры. Импорт не выполнен.");
+        dialogs.errorBox(u"Ошибка",
+                         u"Файл " + QuotedPath(path) + u" слишком велик для описания структуры. Импорт не выполнен.");
         return std::nullopt;
     }
     Lines lines = ReadTextLines(path, kMaxDescriptionBytes);

@@ -56,7 +56,8 @@ std::vector<Text> UnresolvedBindings(const Project& project)
                                    : project.sensors.indexOf(source) || project.discreteInputs.indexOf(source);
             if (!known)
                 report.push_back(u"выход «" + Trim(block.outputs[k].text) + u"» блока «" + block.name +
-                                 u"» связан с «" + source + u"», которого нет среди функций и сигналов — связь сохранена");
+                                 u"» связан с «" + source +
+                                 u"», которого нет среди функций и сигналов — связь сохранена");
         }
     }
     return report;
@@ -149,7 +150,8 @@ bool ImportTarvelFile(Project& project, const Path& picked, MessageSink& dialogs
         Text text = u"Ошибка! Проект Tarvel импортирован не полностью:";
         for (const Text& line : report)
             text += u"\n" + line;
-        text += u"\nИсправьте или удалите эти функции и связи: пока они есть, генерация сообщает об ошибке и запись в устройство "
+        text += u"\nИсправьте или удалите эти функции и связи: пока они есть, генерация сообщает об ошибке и запись в "
+                u"устройство "
                 u"невозможна.";
         dialogs.error(text);
     }

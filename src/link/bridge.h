@@ -13,7 +13,7 @@
 enum class BridgeStatus {
     ok,
     failed,
-    permissionDenied,  // only from open(): the device exists but this user may not use it
+    permissionDenied, // only from open(): the device exists but this user may not use it
 };
 
 enum class Parity { none, odd, even };

@@ -7,14 +7,14 @@
 
 namespace {
 
-void AppendFrame(FrameSequence& sequence, std::uint8_t destination, std::uint8_t target0,
-                 std::uint8_t target1, std::uint8_t target2, std::span<const std::uint8_t> data)
+void AppendFrame(FrameSequence& sequence, std::uint8_t destination, std::uint8_t target0, std::uint8_t target1,
+                 std::uint8_t target2, std::span<const std::uint8_t> data)
 {
     std::vector<std::uint8_t>& out = sequence.bytes;
     out.push_back(static_cast<std::uint8_t>(data.size() + 8));
     const std::size_t payloadStart = out.size();
-    out.insert(out.end(), {kFrameStart, destination, target0, target1, target2,
-                           static_cast<std::uint8_t>(data.size())});
+    out.insert(out.end(),
+               {kFrameStart, destination, target0, target1, target2, static_cast<std::uint8_t>(data.size())});
     out.insert(out.end(), data.begin(), data.end());
     // Check-word form, low byte first: the CRC's high byte goes out first.
     const std::uint16_t checkWord = ComputeCrc16(out.data() + payloadStart, out.size() - payloadStart);
@@ -45,8 +45,8 @@ void AppendProgramFrames(FrameSequence& sequence, const BlockRecord& block)
         }
         const auto w = static_cast<unsigned>(kProgramBaseAddress + 2 * first);
         AppendFrame(sequence, block.address, static_cast<std::uint8_t>(kProgramArea + (w >> 12)),
-                    static_cast<std::uint8_t>((w >> 4) & 0xFF),
-                    static_cast<std::uint8_t>(((w & 0x0F) << 4) + 0x0F), data);
+                    static_cast<std::uint8_t>((w >> 4) & 0xFF), static_cast<std::uint8_t>(((w & 0x0F) << 4) + 0x0F),
+                    data);
     }
 }
 

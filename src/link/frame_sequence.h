@@ -15,7 +15,7 @@
 
 struct FrameSequence {
     std::vector<std::uint8_t> bytes;
-    std::size_t frameCount = 0;  // the terminator not counted
+    std::size_t frameCount = 0; // the terminator not counted
 
     std::size_t total() const { return bytes.size(); }
 };
@@ -38,7 +38,7 @@ FrameSequence BuildFrameSequence(std::span<const std::uint8_t> structureFile,
 // The frame whose length byte is at `position`.
 struct FrameView {
     std::size_t position = 0;
-    std::span<const std::uint8_t> payload;  // empty for the terminator
+    std::span<const std::uint8_t> payload; // empty for the terminator
 
     bool isTerminator() const { return payload.empty(); }
     std::uint8_t destination() const { return payload[1]; }

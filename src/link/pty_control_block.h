@@ -35,8 +35,8 @@ private:
     bool holdWireTime_;
     Clock& clock_;
     int master_ = -1;
-    int slave_ = -1;     // held open so the master never sees a hang-up between bridge sessions
-    int wakeRead_ = -1;  // stop() writes here to end the poll
+    int slave_ = -1;    // held open so the master never sees a hang-up between bridge sessions
+    int wakeRead_ = -1; // stop() writes here to end the poll
     int wakeWrite_ = -1;
     std::string devicePath_;
     Clock::Instant lineFree_{};

@@ -1,7 +1,7 @@
 #include "link/reply.h"
 
-#include "program/crc16.h"
 #include "link/link_messages.h"
+#include "program/crc16.h"
 
 #include <array>
 
@@ -23,14 +23,10 @@ bool IsErrorReply(const std::uint8_t* reply, std::size_t length)
 Text ErrorCodeText(std::uint8_t code)
 {
     static const std::array<Text, 8> texts = {
-        u"Ошибка! Блок не найден",
-        u"Ошибка! Данные не найдены",
-        u"Ошибка формата данных!",
-        u"Ошибка! Ошибка связи!",
-        u"Недопустимая операция!",
-        u"Превышено время ожидания ответа!",
-        u"Ошибка конечного протокола!",
-        u"Ошибка!",
+        u"Ошибка! Блок не найден",      u"Ошибка! Данные не найдены",
+        u"Ошибка формата данных!",      u"Ошибка! Ошибка связи!",
+        u"Недопустимая операция!",      u"Превышено время ожидания ответа!",
+        u"Ошибка конечного протокола!", u"Ошибка!",
     };
     return code < texts.size() ? texts[code] : Text();
 }

@@ -15,8 +15,8 @@ ReceiveTiming SerialReceiveTiming(unsigned baudRate)
     return timing;
 }
 
-BridgeStatus ReceiveReply(ByteSource& source, Clock& clock, const ReceiveTiming& timing,
-                          std::uint8_t* buffer, std::size_t capacity, std::size_t& received)
+BridgeStatus ReceiveReply(ByteSource& source, Clock& clock, const ReceiveTiming& timing, std::uint8_t* buffer,
+                          std::size_t capacity, std::size_t& received)
 {
     received = 0;
     Clock::Instant until = clock.now() + timing.firstByteTimeout;
@@ -32,8 +32,7 @@ BridgeStatus ReceiveReply(ByteSource& source, Clock& clock, const ReceiveTiming&
         if (got == 0)
             continue;
         received += got;
-        until = clock.now() +
-                (ReplyChecksumHolds(buffer, received) ? timing.completeReplyGap : timing.interByteGap);
+        until = clock.now() + (ReplyChecksumHolds(buffer, received) ? timing.completeReplyGap : timing.interByteGap);
     }
     return BridgeStatus::ok;
 }

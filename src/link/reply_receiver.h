@@ -18,8 +18,8 @@ public:
     virtual ~ByteSource() = default;
     // Returns as soon as at least one byte is in (up to `capacity` of them), or
     // with 0 when `waitAtMost` passes first; `failed` when the device is gone.
-    virtual BridgeStatus readSome(std::uint8_t* buffer, std::size_t capacity,
-                                  std::chrono::microseconds waitAtMost, std::size_t& received) = 0;
+    virtual BridgeStatus readSome(std::uint8_t* buffer, std::size_t capacity, std::chrono::microseconds waitAtMost,
+                                  std::size_t& received) = 0;
 };
 
 struct ReceiveTiming {
@@ -36,5 +36,5 @@ struct ReceiveTiming {
 // bytes back.
 ReceiveTiming SerialReceiveTiming(unsigned baudRate);
 
-BridgeStatus ReceiveReply(ByteSource& source, Clock& clock, const ReceiveTiming& timing,
-                          std::uint8_t* buffer, std::size_t capacity, std::size_t& received);
+BridgeStatus ReceiveReply(ByteSource& source, Clock& clock, const ReceiveTiming& timing, std::uint8_t* buffer,
+                          std::size_t capacity, std::size_t& received);

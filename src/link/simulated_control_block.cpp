@@ -1,13 +1,13 @@
 #include "link/simulated_control_block.h"
 
-#include "program/crc16.h"
 #include "link/frame_sequence.h"
+#include "program/crc16.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr std::size_t kFrameHeaderSize = 6;  // start, destination, target field, n
+constexpr std::size_t kFrameHeaderSize = 6; // start, destination, target field, n
 constexpr std::size_t kMaxDataBytes = 16;
 constexpr std::uint8_t kGoodStatus = 0x00;
 constexpr std::uint8_t kFailedStatus = 0x80;
@@ -78,17 +78,14 @@ std::vector<std::uint8_t> SimulatedControlBlock::handleFrame()
     if (!fault)
         return answer(kGoodStatus, 0);
     switch (fault->kind) {
-    case Kind::silent:
-        return {};
+    case Kind::silent: return {};
     case Kind::corruptChecksum: {
         std::vector<std::uint8_t> reply = answer(kGoodStatus, 0);
         reply.back() ^= 0xFF;
         return reply;
     }
-    case Kind::reply:
-        return fault->bytes;
-    default:
-        return answer(kGoodStatus, 0);
+    case Kind::reply: return fault->bytes;
+    default: return answer(kGoodStatus, 0);
     }
 }
 
@@ -164,9 +161,8 @@ BridgeStatus SimulatedControlBlock::setCharacterFormat(const CharacterFormat& fo
 {
     const bool linkFormat = format.dataBits == kLinkCharacterFormat.dataBits &&
                             format.stopBits == kLinkCharacterFormat.stopBits && format.parity == Parity::none;
-    return open_ && !vanished_ && linkFormat && rejectedSetting_ != Setting::characterFormat
-               ? BridgeStatus::ok
-               : BridgeStatus::failed;
+    return open_ && !vanished_ && linkFormat && rejectedSetting_ != Setting::characterFormat ? BridgeStatus::ok
+                                                                                             : BridgeStatus::failed;
 }
 
 BridgeStatus SimulatedControlBlock::setFlowControlOff()

@@ -19,13 +19,13 @@ class SimulatedControlBlock final : public Bridge {
 public:
     struct Fault {
         enum class Kind {
-            silent,           // stores the frame but sends no reply
-            corruptChecksum,  // stores the frame, the reply's CRC is wrong
-            errorCode,        // stores nothing, answers with error `code`
-            reply,            // stores the frame, answers with `bytes` as they are
-            vanish,           // unplugged as the frame arrives: nothing stored, no reply, every later call fails
-            failWrite,        // in process: the write of the frame fails
-            shortWrite,       // in process: the write of the frame takes one byte less
+            silent,          // stores the frame but sends no reply
+            corruptChecksum, // stores the frame, the reply's CRC is wrong
+            errorCode,       // stores nothing, answers with error `code`
+            reply,           // stores the frame, answers with `bytes` as they are
+            vanish,          // unplugged as the frame arrives: nothing stored, no reply, every later call fails
+            failWrite,       // in process: the write of the frame fails
+            shortWrite,      // in process: the write of the frame takes one byte less
         };
         Kind kind = Kind::silent;
         std::uint8_t code = 0;

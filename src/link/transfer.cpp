@@ -34,8 +34,7 @@ private:
 
 } // namespace
 
-std::optional<std::size_t> SkipBlockFrames(const FrameSequence& sequence, std::size_t cursor,
-                                           const FrameView& failed)
+std::optional<std::size_t> SkipBlockFrames(const FrameSequence& sequence, std::size_t cursor, const FrameView& failed)
 {
     FrameView frame = FrameAt(sequence, cursor);
     while (SameImage(frame, failed))
@@ -97,8 +96,7 @@ Transfer::Next Transfer::HandleReply(const std::uint8_t* reply, std::size_t leng
     if (IsErrorReply(reply, length)) {
         if (!dialogs_.askYesNo(SkipBlockQuestion(reply[1])))
             return Next::stop;
-        const std::optional<std::size_t> next =
-            SkipBlockFrames(sequence_, cursor_, FrameAt(sequence_, lastSent_));
+        const std::optional<std::size_t> next = SkipBlockFrames(sequence_, cursor_, FrameAt(sequence_, lastSent_));
         if (!next)
             return Next::stop;
         cursor_ = *next;

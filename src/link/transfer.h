@@ -25,15 +25,13 @@ struct TransferCallbacks {
 // that belong to the same image (structure file or one block's program) as
 // the frame that drew the error reply, `failed`. None when the terminator is
 // reached.
-std::optional<std::size_t> SkipBlockFrames(const FrameSequence& sequence, std::size_t cursor,
-                                           const FrameView& failed);
+std::optional<std::size_t> SkipBlockFrames(const FrameSequence& sequence, std::size_t cursor, const FrameView& failed);
 
 class Transfer {
 public:
     enum class Next { readReply, stop };
 
-    Transfer(const FrameSequence& sequence, Bridge& bridge, UserDialogs& dialogs,
-             const TransferCallbacks& callbacks);
+    Transfer(const FrameSequence& sequence, Bridge& bridge, UserDialogs& dialogs, const TransferCallbacks& callbacks);
 
     // Opens and sets up the bridge and sends the first frame.
     Next start();

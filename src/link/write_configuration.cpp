@@ -5,8 +5,7 @@
 #include "link/link_messages.h"
 #include "model/generation_record.h"
 
-bool WriteConfiguration(const Project& project, Bridge& bridge, UserDialogs& dialogs,
-                        const WriteCallbacks& callbacks)
+bool WriteConfiguration(const Project& project, Bridge& bridge, UserDialogs& dialogs, const WriteCallbacks& callbacks)
 {
     std::size_t count = 0;
     if (bridge.countDevices(count) != BridgeStatus::ok) {
@@ -40,13 +39,13 @@ bool WriteConfiguration(const Project& project, Bridge& bridge, UserDialogs& dia
     }
     // The last check runs over the bytes that go on the wire.
     const FrameImages carried = ImagesOfFrames(sequence, project);
-    const std::vector<GateFailure> refused =
-        carried.problem.empty() ? CheckBlockImages(project, project.functionSlots, carried.images)
-                                : std::vector<GateFailure>{};
+    const std::vector<GateFailure> refused = carried.problem.empty()
+                                                 ? CheckBlockImages(project, project.functionSlots, carried.images)
+                                                 : std::vector<GateFailure>{};
     if (!carried.problem.empty() || !refused.empty()) {
         dialogs.error(carried.problem.empty() ? GateFailureMessage(refused)
-                                                : u"Ошибка! Кадры записи не совпадают с образами программ: " +
-                                                      carried.problem + u". Запись не начата.");
+                                              : u"Ошибка! Кадры записи не совпадают с образами программ: " +
+                                                    carried.problem + u". Запись не начата.");
         return false;
     }
     if (callbacks.startProgress)

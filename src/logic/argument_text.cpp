@@ -32,7 +32,8 @@ std::vector<Text> ArgumentsInDefinitionOrder(TextView arguments)
 std::vector<ArgumentAtPosition> ArgumentsInProcessingOrder(TextView arguments)
 {
     std::vector<Text> tokens = ArgumentsInDefinitionOrder(arguments);
-    const auto functions = static_cast<std::size_t>(std::count_if(tokens.begin(), tokens.end(), [](const Text& token) { return NamesFunction(token); }));
+    const auto functions = static_cast<std::size_t>(
+        std::count_if(tokens.begin(), tokens.end(), [](const Text& token) { return NamesFunction(token); }));
     std::reverse(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(functions));
     std::vector<ArgumentAtPosition> ordered(tokens.size());
     for (std::size_t position = 0; position < tokens.size(); ++position) {

@@ -11,7 +11,7 @@
 std::size_t CountArguments(TextView arguments);
 
 struct ArgumentAtPosition {
-    Text argument;       // "" past the last argument
+    Text argument; // "" past the last argument
     bool nextIsFunction = false;
 };
 

@@ -94,7 +94,8 @@ const std::shared_ptr<const ParsedFunction>& ParsedEntries::at(std::size_t index
     auto& parsed = parsed_.at(index);
     if (!parsed) {
         const Text& text = functions_[index].text;
-        parsed = std::make_shared<const ParsedFunction>(ParseFunction(FunctionNameOf(text), FunctionDefinitionOf(text)));
+        parsed =
+            std::make_shared<const ParsedFunction>(ParseFunction(FunctionNameOf(text), FunctionDefinitionOf(text)));
     }
     return parsed;
 }

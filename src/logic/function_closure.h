@@ -18,7 +18,7 @@
 struct ParsedFunction {
     Text name;
     FunctionKind kind = FunctionKind::AND;
-    std::vector<Text> arguments;        // AND and OR, in definition order
+    std::vector<Text> arguments;         // AND and OR, in definition order
     BreakerFailureInputs breakerFailure; // УРОВ
 };
 

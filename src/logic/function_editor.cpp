@@ -1,9 +1,9 @@
 #include "logic/function_editor.h"
 
-#include "text/decimal_number.h"
 #include "logic/argument_text.h"
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
+#include "text/decimal_number.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -198,7 +198,8 @@ private:
             oldName_ = editor_.editedFunctionName;
             number = FunctionNumber(oldName_);
         } else {
-            number = project_.functions.empty() ? 0 : FunctionNumber(FunctionNameOf(project_.functions.back().text)) + 1;
+            number =
+                project_.functions.empty() ? 0 : FunctionNumber(FunctionNameOf(project_.functions.back().text)) + 1;
             // A Tarvel import may bring numbers out of order: never give a taken one.
             while (FunctionNumberTaken(project_, number))
                 ++number;
@@ -266,8 +267,9 @@ private:
         std::vector<UnusableFunction> unusable = RebuildFunctionPrograms(project_);
         // Only the new function is news; the others were reported when they
         // came into the list.
-        std::erase_if(unusable,
-                      [&](const UnusableFunction& function) { return function.index + 1 != project_.functions.size(); });
+        std::erase_if(unusable, [&](const UnusableFunction& function) {
+            return function.index + 1 != project_.functions.size();
+        });
         ReportUnusableFunctions(unusable, dialogs_);
         editor_.arguments.clear();
         editor_.mInputs.clear();

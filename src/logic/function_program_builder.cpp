@@ -1,11 +1,11 @@
 #include "logic/function_program_builder.h"
 
-#include "program/operand_names.h"
 #include "logic/function_closure.h"
 #include "logic/function_text.h"
 #include "logic/merged_program.h"
 #include "logic/plain_program.h"
 #include "logic/program_check.h"
+#include "program/operand_names.h"
 
 #include <stdexcept>
 

@@ -3,9 +3,9 @@
 // is wrong or too large to check, builds the plain program instead.
 #pragma once
 
-#include "program/program_text.h"
 #include "model/project.h"
 #include "model/user_dialogs.h"
+#include "program/program_text.h"
 
 #include <memory>
 #include <optional>

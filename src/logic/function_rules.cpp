@@ -34,8 +34,7 @@ public:
     std::optional<Text> problem(const Text& text) const
     {
         const Text name = FunctionNameOf(text);
-        if (name.size() < 2 || !NamesFunction(name) || !AllDigits(name.substr(1)) ||
-            !text.ends_with(u"}"))
+        if (name.size() < 2 || !NamesFunction(name) || !AllDigits(name.substr(1)) || !text.ends_with(u"}"))
             return Text(u"запись функции не распознана (ожидается, например, A001{A(ВОД 001,ВОД 002)})");
         if (list_.firstNamed(name) < index_)
             return u"имя " + name + u" уже занято функцией выше";
@@ -82,9 +81,9 @@ private:
         if (argument.empty() || argument.find_first_of(u"(){},") != TextView::npos)
             return u"аргумент «" + Text(argument) + u"» не распознан";
         if (IsConstantArgument(argument))
-            return constantAllowed ? std::nullopt
-                                   : std::optional<Text>(u"константа " + Text(argument) +
-                                                         u" допустима только на входах УРОВ");
+            return constantAllowed
+                       ? std::nullopt
+                       : std::optional<Text>(u"константа " + Text(argument) + u" допустима только на входах УРОВ");
         if (NamesFunction(argument)) {
             const std::size_t entry = list_.firstNamed(argument);
             if (entry >= index_)

@@ -32,8 +32,8 @@ class FunctionListIndex {
 public:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     explicit FunctionListIndex(const Project& project);
-    std::size_t firstNamed(TextView name) const;     // kNone when there is none
-    std::size_t firstNumbered(long number) const;    // kNone when there is none
+    std::size_t firstNamed(TextView name) const;  // kNone when there is none
+    std::size_t firstNumbered(long number) const; // kNone when there is none
     bool isSignal(TextView name) const;
 
 private:

@@ -8,8 +8,8 @@
 #include "logic/function_closure.h"
 
 #include <map>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 template <class Value>
 struct FunctionValues {
@@ -21,7 +21,7 @@ struct FunctionValues {
 // over many closures of one function list evaluates each function once.
 template <class Value>
 struct EvaluatedFunctions {
-    std::map<Text, Value> results;                                 // AND and OR functions
+    std::map<Text, Value> results;                                // AND and OR functions
     std::map<Text, std::pair<Value, Value>> breakerFailureInputs; // Т-вход, М-вход
 };
 

@@ -46,14 +46,14 @@ bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected,
         for (std::size_t later = p + 1; later < project.functions.size(); ++later) {
             if (Contains(project.functions[later].text, name)) {
                 dialogs.error(u"Ошибка! Функция уже используется в логике! Удалите все функции где задействована " +
-                                name);
+                              name);
                 return deleted;
             }
         }
         for (const Text& output : project.outputs) {
             if (BoundSource(output) == name) {
                 dialogs.error(u"Ошибка! Функция " + name + u" связана с дискретным выходом «" + output +
-                                u"»! Сначала развяжите выход.");
+                              u"»! Сначала развяжите выход.");
                 return deleted;
             }
         }
@@ -65,8 +65,8 @@ bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected,
 
 BindOutcome BindOutput(Project& project, const LogicSelection& selection, MessageSink& dialogs)
 {
-    const std::size_t k =
-        selection.sensors.selected.size() + selection.discreteInputs.selected.size() + selection.functions.selected.size();
+    const std::size_t k = selection.sensors.selected.size() + selection.discreteInputs.selected.size() +
+                          selection.functions.selected.size();
     if (k >= 2) {
         dialogs.error(u"Ошибка! Выбрано более одного аргумента!");
         return BindOutcome::refusedClearSelections;
@@ -104,7 +104,8 @@ std::optional<std::size_t> UnbindOutput(Project& project, std::optional<std::siz
     if (!currentOutput || *currentOutput >= project.outputs.size())
         return std::nullopt;
     const Text& entry = project.outputs[*currentOutput];
-    const Text outputText = Copy(entry, static_cast<long long>(Pos(u"=", entry)) + 1, static_cast<long long>(entry.size()));
+    const Text outputText =
+        Copy(entry, static_cast<long long>(Pos(u"=", entry)) + 1, static_cast<long long>(entry.size()));
     const std::size_t at = project.outputs.replaceAt(*currentOutput, outputText);
     SetSources(project, Trim(outputText), Text());
     return at;

@@ -128,7 +128,7 @@ std::optional<ProgramText> BuildMergedFunctionProgram(const Project& project, co
     const Text arguments = Copy(definition, 2, static_cast<long long>(definition.size()));
     ProgramText program;
     const bool built = name[0] == u'U' ? BuildBreakerFailure(program, project, arguments)
-                                                        : BuildAndOr(program, project, name, arguments);
+                                       : BuildAndOr(program, project, name, arguments);
     if (!built || !RemoveSegmentDuplicates(program))
         return std::nullopt;
     FixStartValues(program);

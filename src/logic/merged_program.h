@@ -5,8 +5,8 @@
 // where it is wrong.
 #pragma once
 
-#include "program/program_text.h"
 #include "model/project.h"
+#include "program/program_text.h"
 
 #include <optional>
 

@@ -5,8 +5,8 @@
 // merges cleanly into others.
 #pragma once
 
-#include "program/program_text.h"
 #include "logic/function_closure.h"
+#include "program/program_text.h"
 
 ProgramText BuildPlainFunctionProgram(const FunctionClosure& closure);
 

@@ -1,8 +1,8 @@
 #include "logic/program_check.h"
 
+#include "logic/function_values.h"
 #include "program/decision_diagrams.h"
 #include "program/one_bit_machine.h"
-#include "logic/function_values.h"
 
 #include <unordered_map>
 
@@ -109,8 +109,7 @@ constexpr std::size_t kSharedStoreFactor = 4;
 
 } // namespace
 
-ProgramVerdict CheckFunctionProgram(const FunctionClosure& closure, const ProgramText& program,
-                                    std::size_t nodeLimit)
+ProgramVerdict CheckFunctionProgram(const FunctionClosure& closure, const ProgramText& program, std::size_t nodeLimit)
 {
     const auto unmarked = UnmarkedIfWellFormed(closure, program);
     return unmarked ? CheckAlone(closure, *unmarked, nodeLimit) : ProgramVerdict::wrong;

@@ -6,8 +6,8 @@
 // own value, and every start line must open a segment that ends in a store.
 #pragma once
 
-#include "program/program_text.h"
 #include "logic/function_closure.h"
+#include "program/program_text.h"
 
 #include <memory>
 #include <vector>

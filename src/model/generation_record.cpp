@@ -7,11 +7,12 @@ GenerationInputs CaptureGenerationInputs(const Project& project)
     GenerationInputs inputs;
     inputs.addressedCount = project.addressedCount;
     for (const BlockRecord& block : project.blocks) {
-        inputs.blocks.push_back({block.name,
-                                 block.address,
-                                 block.type,
-                                 {block.inputs[0].text, block.inputs[1].text, block.outputs[0].text, block.outputs[1].text},
-                                 {block.outputSources[0], block.outputSources[1]}});
+        inputs.blocks.push_back(
+            {block.name,
+             block.address,
+             block.type,
+             {block.inputs[0].text, block.inputs[1].text, block.outputs[0].text, block.outputs[1].text},
+             {block.outputSources[0], block.outputSources[1]}});
     }
     inputs.functionTexts = FunctionTexts(project);
     for (const FunctionEntry& entry : project.functions)

@@ -52,8 +52,8 @@ struct AddressRow {
 };
 
 struct FunctionEntry {
-    Text text;                  // function name + "{" + definition + "}"
-    std::vector<Text> program;  // its function program
+    Text text;                 // function name + "{" + definition + "}"
+    std::vector<Text> program; // its function program
 };
 
 struct Project {
@@ -64,7 +64,7 @@ struct Project {
     std::uint8_t blockCount = 0;
     std::uint8_t addressedCount = 0;
 
-    std::vector<TreeNode> tree;         // top-level nodes; the imports make one root
+    std::vector<TreeNode> tree;          // top-level nodes; the imports make one root
     std::vector<AddressRow> addressList; // ascending by address text
     SortedTextList sensors;
     SortedTextList discreteInputs;

@@ -15,11 +15,20 @@ Code FirstContained(TextView line, const std::array<std::pair<TextView, Code>, N
 }
 
 constexpr std::array<std::pair<TextView, BlockType>, 14> kBlockTypes = {{
-    {u"КСД-1", BlockType{1}}, {u"КСД-2", BlockType{2}}, {u"КСД-3", BlockType{3}}, {u"КСД-4", BlockType{4}},
-    {u"КВД-1", BlockType{10}}, {u"КВД-2", BlockType{11}},
-    {u"КРЛ-1", BlockType{5}}, {u"КРЛ-2", BlockType{6}}, {u"КРЛ-3", BlockType{7}}, {u"КРЛ-4", BlockType{8}},
+    {u"КСД-1", BlockType{1}},
+    {u"КСД-2", BlockType{2}},
+    {u"КСД-3", BlockType{3}},
+    {u"КСД-4", BlockType{4}},
+    {u"КВД-1", BlockType{10}},
+    {u"КВД-2", BlockType{11}},
+    {u"КРЛ-1", BlockType{5}},
+    {u"КРЛ-2", BlockType{6}},
+    {u"КРЛ-3", BlockType{7}},
+    {u"КРЛ-4", BlockType{8}},
     {u"КРЛ-5", BlockType{9}},
-    {u"КЦУ", BlockType::controlBlock}, {u"КНП", BlockType::auxiliaryKnp}, {u"КПИ", BlockType::auxiliaryKpi},
+    {u"КЦУ", BlockType::controlBlock},
+    {u"КНП", BlockType::auxiliaryKnp},
+    {u"КПИ", BlockType::auxiliaryKpi},
 }};
 
 // "Запрет АПВ" is tested before "Запрет АВР" and yields 5.

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 enum class BlockType : std::uint8_t {
-    start = 0, // every record of the start project, before any reset
+    start = 0,        // every record of the start project, before any reset
     sensorBlock1 = 1, // КСД-1 … КСД-4: 1..4
     sensorBlock4 = 4,
     outputBlock1 = 5, // КРЛ-1 … КРЛ-5: 5..9

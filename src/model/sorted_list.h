@@ -9,7 +9,7 @@
 
 class SortedTextList {
 public:
-    std::size_t add(const Text& text);            // returns the new entry's index
+    std::size_t add(const Text& text); // returns the new entry's index
     void removeAt(std::size_t index);
     std::size_t replaceAt(std::size_t index, const Text& text); // re-sorted; returns the new index
     void clear() { items_.clear(); }

@@ -21,8 +21,8 @@ struct FolderState {
     Journal journal = Journal::none;
     Path journalFile;
     std::vector<std::pair<Path, Path>> moves; // temporary → file, for a save to complete
-    std::vector<Path> removals;                 // likewise
-    std::vector<Path> temporaries;              // to remove: every temporary not moved
+    std::vector<Path> removals;               // likewise
+    std::vector<Path> temporaries;            // to remove: every temporary not moved
 
     bool empty() const { return journal == Journal::none && temporaries.empty(); }
 };
@@ -98,10 +98,10 @@ FolderState Inspect(const Path& folder, const Text& base)
             }
         }
         if (damaged && replacing)
-            throw std::runtime_error(ToUtf8(
-                u"Сохранение проекта " + QuotedPath(ProjectFile(folder, base, u".uul")) +
-                u" было прервано, когда оно уже заменяло файлы, а файл " + QuotedPath(*damaged) +
-                u" не такой, каким его записало сохранение: в папке часть файлов проекта новая, часть прежняя"));
+            throw std::runtime_error(
+                ToUtf8(u"Сохранение проекта " + QuotedPath(ProjectFile(folder, base, u".uul")) +
+                       u" было прервано, когда оно уже заменяло файлы, а файл " + QuotedPath(*damaged) +
+                       u" не такой, каким его записало сохранение: в папке часть файлов проекта новая, часть прежняя"));
         if (damaged) {
             state.journal = FolderState::Journal::discard;
             state.moves.clear();
@@ -148,7 +148,8 @@ Text Describe(const FolderState& state, const Path& folder, const Text& base, Ou
     switch (state.journal) {
     case FolderState::Journal::complete:
         text = u"Сохранение проекта " + project + u" было прервано, когда все его файлы уже были записаны целиком" +
-               (repaired ? u"; оно завершено, проект открыт в сохранённом виде." : u": проект прочитан в сохранённом виде.");
+               (repaired ? u"; оно завершено, проект открыт в сохранённом виде."
+                         : u": проект прочитан в сохранённом виде.");
         break;
     case FolderState::Journal::discard:
         text = u"Сохранение проекта " + project + u" было прервано, когда ещё не все его файлы были записаны" +
@@ -199,8 +200,8 @@ ProjectFileSources SettleInterruptedSave(const Path& folder, const Text& base, F
     try {
         state = Inspect(folder, base);
     } catch (const std::runtime_error& error) {
-        throw std::runtime_error(ToUtf8(Sentence(FromUtf8(error.what())) +
-                                        u" Проект не открыт, файлы в папке не изменены."));
+        throw std::runtime_error(
+            ToUtf8(Sentence(FromUtf8(error.what())) + u" Проект не открыт, файлы в папке не изменены."));
     }
     if (state.empty())
         return {};

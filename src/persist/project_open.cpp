@@ -86,10 +86,9 @@ void RebuildStoredFunctionPrograms(Project& project, MessageSink& dialogs)
             changed += (changed.empty() ? u"" : u", ") + FunctionNameOf(project.functions[i].text);
     if (!changed.empty())
         dialogs.information(u"Программы функций " + changed +
-                        u" в файлах проекта отличались от построенных по тексту функций и построены заново.");
+                            u" в файлах проекта отличались от построенных по тексту функций и построены заново.");
     ReportUnusableFunctions(unusable, dialogs);
 }
-
 
 // Reads the project's files, each from where `sources` says it is.
 std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const ProjectFileSources& sources,
@@ -109,8 +108,8 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
     const Lines treeLines = DecodeUtf16LeLines(treeBytes);
     project.tree = NamingTheFile(treePath, [&] { return ParseTreeFileLines(treeLines); });
 
-    const std::pair<const char16_t*, SortedTextList*> sortedLists[] = {
-        {u".lb1", &project.sensors}, {u".lb2", &project.discreteInputs}};
+    const std::pair<const char16_t*, SortedTextList*> sortedLists[] = {{u".lb1", &project.sensors},
+                                                                       {u".lb2", &project.discreteInputs}};
     for (const auto& [suffix, list] : sortedLists) {
         const auto lines = ReadCompanion(folder, base, suffix, sources, dialogs);
         if (!lines)
@@ -134,7 +133,8 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
     for (std::size_t i = 0; i < functionTexts->size(); ++i) {
         const Path path = FunctionProgramFile(folder, base, i);
         if (!Exists(sources(path))) {
-            ReportMissingFile(u"Ошибка! Файла " + FunctionProgramFileName(base, i) + u" явно не хватает!", path, dialogs);
+            ReportMissingFile(u"Ошибка! Файла " + FunctionProgramFileName(base, i) + u" явно не хватает!", path,
+                              dialogs);
             return std::nullopt;
         }
         project.functions.push_back({(*functionTexts)[i], ReadTextLines(sources(path), kMaxProjectFileBytes)});

@@ -160,10 +160,11 @@ void SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
         operations.remove(journalFile);
         operations.syncFolder(folder);
     } catch (const std::runtime_error& error) {
-        throw SaveError(error, u"Сохранение не завершено: все новые файлы проекта записаны целиком и перечислены в журнале " +
-                                   QuotedPath(journalFile) + u", но в папке " + QuotedPath(folder) +
-                                   u" часть файлов проекта пока прежняя. Сохранение будет завершено при следующем "
-                                   u"открытии проекта.");
+        throw SaveError(error,
+                        u"Сохранение не завершено: все новые файлы проекта записаны целиком и перечислены в журнале " +
+                            QuotedPath(journalFile) + u", но в папке " + QuotedPath(folder) +
+                            u" часть файлов проекта пока прежняя. Сохранение будет завершено при следующем "
+                            u"открытии проекта.");
     }
 }
 

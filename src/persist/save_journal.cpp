@@ -26,8 +26,8 @@ std::optional<SaveJournal::File> ParseFileLine(std::string_view rest)
     if (second == std::string_view::npos || second - first - 1 != 8)
         return std::nullopt;
     SaveJournal::File file;
-    if (!ParseNumber(rest.substr(0, first), file.size, 10) ||
-        !ParseNumber(rest.substr(first + 1, 8), file.crc, 16) || second + 1 >= rest.size())
+    if (!ParseNumber(rest.substr(0, first), file.size, 10) || !ParseNumber(rest.substr(first + 1, 8), file.crc, 16) ||
+        second + 1 >= rest.size())
         return std::nullopt;
     file.name = FromUtf8(rest.substr(second + 1));
     return file;

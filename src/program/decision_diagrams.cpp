@@ -1,8 +1,8 @@
 #include "program/decision_diagrams.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 

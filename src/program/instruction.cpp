@@ -4,8 +4,7 @@
 
 namespace {
 
-constexpr std::array<TextView, 8> kMnemonicTexts = {u"AND", u"ORL", u"NOT", u"ST0",
-                                                    u"ST1", u"SAV", u"RED", u"END"};
+constexpr std::array<TextView, 8> kMnemonicTexts = {u"AND", u"ORL", u"NOT", u"ST0", u"ST1", u"SAV", u"RED", u"END"};
 
 } // namespace
 

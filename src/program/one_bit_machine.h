@@ -37,7 +37,7 @@ struct ProgramRun {
 
 template <class Cell, class Algebra>
 ProgramRun<Cell, typename Algebra::Value> RunInstructions(const std::vector<Instruction<Cell>>& program,
-                                                         Algebra& algebra)
+                                                          Algebra& algebra)
 {
     using Value = typename Algebra::Value;
     ProgramRun<Cell, Value> run;
@@ -62,9 +62,7 @@ ProgramRun<Cell, typename Algebra::Value> RunInstructions(const std::vector<Inst
         }
         switch (instruction.mnemonic) {
         case Mnemonic::ST0:
-        case Mnemonic::ST1:
-            accumulator = algebra.constant(instruction.mnemonic == Mnemonic::ST1);
-            break;
+        case Mnemonic::ST1: accumulator = algebra.constant(instruction.mnemonic == Mnemonic::ST1); break;
         case Mnemonic::AND:
             if (const auto value = read())
                 accumulator = algebra.both(*accumulator, *value);
@@ -77,9 +75,7 @@ ProgramRun<Cell, typename Algebra::Value> RunInstructions(const std::vector<Inst
             if (const auto value = read())
                 accumulator = *value;
             break;
-        case Mnemonic::NOT:
-            accumulator = algebra.invert(*accumulator);
-            break;
+        case Mnemonic::NOT: accumulator = algebra.invert(*accumulator); break;
         case Mnemonic::SAV:
             if (algebra.input(instruction.operand)) {
                 run.fault = where() + "записывает во вход";
@@ -88,8 +84,7 @@ ProgramRun<Cell, typename Algebra::Value> RunInstructions(const std::vector<Inst
             run.memory.insert_or_assign(instruction.operand, *accumulator);
             run.stores.emplace_back(instruction.operand, *accumulator);
             break;
-        case Mnemonic::END:
-            return run;
+        case Mnemonic::END: return run;
         }
     }
     return run;

@@ -13,7 +13,7 @@ enum class FunctionKind { AND, OR, breakerFailure };
 // "A…", "O…", "U…"; none for any other name (a signal, a constant, a cell).
 std::optional<FunctionKind> FunctionKindOfName(TextView name);
 char16_t FunctionLetter(FunctionKind kind);
-bool NamesFunction(TextView name);      // "A…", "O…" or "U…"
+bool NamesFunction(TextView name); // "A…", "O…" or "U…"
 // A function's number: the characters after its kind letter, as a decimal
 // number («O007» gives 7, as does «U007»); none when they are no number.
 std::optional<long> FunctionNumberOf(TextView name);

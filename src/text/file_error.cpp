@@ -42,6 +42,6 @@ Text Sentence(const Text& text)
 
 std::runtime_error FileError(TextView action, const std::filesystem::path& path, int code)
 {
-    return std::runtime_error(ToUtf8(u"Не удалось " + Text(action) + u" " + QuotedPath(path) + u": " +
-                                     SystemErrorText(code)));
+    return std::runtime_error(
+        ToUtf8(u"Не удалось " + Text(action) + u" " + QuotedPath(path) + u": " + SystemErrorText(code)));
 }

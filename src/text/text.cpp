@@ -34,8 +34,7 @@ Text Copy(TextView s, long long start, long long count)
     if (count <= 0 || start > size)
         return {};
     const long long available = size - start + 1;
-    return Text(s.substr(static_cast<std::size_t>(start - 1),
-                         static_cast<std::size_t>(std::min(count, available))));
+    return Text(s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(std::min(count, available))));
 }
 
 void Insert(Text& s, TextView part, long long position)

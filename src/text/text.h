@@ -44,4 +44,7 @@ int CompareListTexts(TextView a, TextView b);
 bool ListTextLess(TextView a, TextView b);
 
 // u"" literals for the few places that need them from plain ASCII.
-inline Text T(const char* ascii) { return FromUtf8(ascii); }
+inline Text T(const char* ascii)
+{
+    return FromUtf8(ascii);
+}

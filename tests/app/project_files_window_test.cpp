@@ -61,8 +61,8 @@ private slots:
         f.dialogs->projectToOpen = folder / "board" / "board.uul";
         f.click(ObjectName::OpenProjectTool);
         QCOMPARE(f.dialogs->shown.size(), std::size_t(1));
-        QCOMPARE(f.dialogs->shown[0].text,
-                 u"Ошибка! Файла *.lb2 явно не хватает!\nФайл «" + FromUtf8((folder / "board" / "board.lb2").string()) + u"»");
+        QCOMPARE(f.dialogs->shown[0].text, u"Ошибка! Файла *.lb2 явно не хватает!\nФайл «" +
+                                               FromUtf8((folder / "board" / "board.lb2").string()) + u"»");
         QCOMPARE(f.find<QTableWidget>(ObjectName::AddressList)->rowCount(), 11);
         QCOMPARE(f.window->project().blockCount, 13);
     }

@@ -184,7 +184,8 @@ private slots:
                                << QStringList{"001 КСД-1 Ячейка 1 Ввод 1", "002 КСД-2 Ячейка 3 Отходящая линия",
                                               "003 КСД-1 Ячейка 2 Секционный выключатель"};
         QTest::newRow("lower first") << ObjectName::LowerAddressButton << 0 << 0
-                                     << QStringList{"001 КСД-1 Ячейка 1 Ввод 1", "002 КСД-1 Ячейка 2 Секционный выключатель",
+                                     << QStringList{"001 КСД-1 Ячейка 1 Ввод 1",
+                                                    "002 КСД-1 Ячейка 2 Секционный выключатель",
                                                     "003 КСД-2 Ячейка 3 Отходящая линия"};
     }
 
@@ -235,7 +236,8 @@ private slots:
         f.click(ObjectName::ImportDiagramButton);
         QCOMPARE(f.dialogs->shown.size(), std::size_t(1));
         QCOMPARE(f.dialogs->shown[0].title, Text(u"mini_Tarvel"));
-        QVERIFY(f.dialogs->shown[0].text.starts_with(u"List index out of bounds (8)\nФайл «" MT_FIXTURES "/incomplete_group.txt», строка 9: "));
+        QVERIFY(f.dialogs->shown[0].text.starts_with(u"List index out of bounds (8)\nФайл «" MT_FIXTURES
+                                                     "/incomplete_group.txt», строка 9: "));
         auto* tree = f.find<QTreeWidget>(ObjectName::StructureTree);
         QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
         QVERIFY(!tree->topLevelItem(0)->isExpanded());
@@ -262,8 +264,8 @@ private slots:
         Lines lines;
         for (int i = 1; i <= 111; ++i) {
             const Text n = Decimal(i);
-            for (const Text& line : {u"КСД-1 Ячейка " + n, u"ВОД " + n + u"-a", u"МТЗ-" + n + u" (Q)",
-                                     u"Откл Q" + n, u"Запрет АПВ Q" + n})
+            for (const Text& line :
+                 {u"КСД-1 Ячейка " + n, u"ВОД " + n + u"-a", u"МТЗ-" + n + u" (Q)", u"Откл Q" + n, u"Запрет АПВ Q" + n})
                 lines.push_back(line);
         }
         const Path path = QDir::temp().filePath(QStringLiteral("mini_tarvel_111.txt")).toStdString();

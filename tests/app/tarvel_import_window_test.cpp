@@ -30,7 +30,8 @@ private slots:
 
         auto* functions = f.find<QListWidget>(ObjectName::FunctionList);
         functions->setCurrentRow(1);
-        QTest::mouseClick(functions->viewport(), Qt::LeftButton, {}, functions->visualItemRect(functions->item(1)).center());
+        QTest::mouseClick(functions->viewport(), Qt::LeftButton, {},
+                          functions->visualItemRect(functions->item(1)).center());
         QCOMPARE(f.listTexts(ObjectName::FunctionProgramView).first(), QStringLiteral("O001{O(A000,МТЗ 001)}"));
     }
 
@@ -54,7 +55,8 @@ private slots:
         QVERIFY(f.window->functionEditor()->isVisible());
         QTest::mouseClick(f.window->functionEditor()->findChild<QAbstractButton*>(ObjectName::CommitFunctionButton),
                           Qt::LeftButton);
-        QCOMPARE(f.dialogs->shown.back().text, Text(u"Функции U002 дан свободный номер УРОВ2: номер УРОВ1 занят функцией U001."));
+        QCOMPARE(f.dialogs->shown.back().text,
+                 Text(u"Функции U002 дан свободный номер УРОВ2: номер УРОВ1 занят функцией U001."));
         QCOMPARE(f.listTexts(ObjectName::FunctionList)[1], QStringLiteral("U002{(T(ВОД 003),M(МТЗ 004))УРОВ2}"));
         QVERIFY(!f.window->functionEditor()->isVisible());
 

@@ -122,7 +122,8 @@ private slots:
 
         f.click(ObjectName::GenerateButton);
         auto* outputs = f.find<QListWidget>(ObjectName::OutputList);
-        outputs->setCurrentRow(outputs->row(outputs->findItems(QStringLiteral("O001=Откл Q1"), Qt::MatchExactly).first()));
+        outputs->setCurrentRow(
+            outputs->row(outputs->findItems(QStringLiteral("O001=Откл Q1"), Qt::MatchExactly).first()));
         f.click(ObjectName::UnbindOutputButton); // unbind after generating
         f.click(ObjectName::WriteButton);
         QVERIFY(f.dialogs->texts().back().starts_with(u"Ошибка! Проект изменён после генерации"));

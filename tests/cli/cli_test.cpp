@@ -1,14 +1,14 @@
 #include "cli/cli_dialogs.h"
 #include "cli/report.h"
 #include "cli/run_cli.h"
-#include "link/frame_sequence.h"
-#include "support/lent_bridge.h"
-#include "import/tarvel_import.h"
 #include "import/diagram_import.h"
+#include "import/tarvel_import.h"
+#include "link/frame_sequence.h"
 #include "persist/project_open.h"
 #include "persist/project_save.h"
 #include "support/faulty_folder.h"
 #include "support/folder_snapshot.h"
+#include "support/lent_bridge.h"
 #include "support/project_difference.h"
 #include "support/recording_dialogs.h"
 #include "text/text_file.h"
@@ -69,15 +69,20 @@ TEST_F(CliFixture, GenerateWritesStructureFramesAndReport)
     EXPECT_EQ(structure.substr(0, 2), "\x0C\x08");
     EXPECT_FALSE(frames.empty());
     for (const char* key : {"\"functions\":[", "\"outputs\":[", "\"blocks\":[", "\"generated\":[",
-                            "\"structureFileSize\":" , "\"messages\":[]"})
+                            "\"structureFileSize\":", "\"messages\":[]"})
         EXPECT_NE(report.find(key), std::string::npos) << key;
     EXPECT_NE(report.find("\"structureFileSize\":" + std::to_string(structure.size())), std::string::npos);
-    EXPECT_NE(report.find("{\"text\":\"A000{A(ВОД 001,ВОД 002)}\",\"program\":[\"ST1\",\"AND ВОД 001\",\"AND ВОД 002\",\"SAV A000\"]}"),
+    EXPECT_NE(report.find("{\"text\":\"A000{A(ВОД 001,ВОД 002)}\",\"program\":[\"ST1\",\"AND ВОД 001\",\"AND ВОД "
+                          "002\",\"SAV A000\"]}"),
               std::string::npos);
-    EXPECT_NE(report.find("\"generated\":[\"КРЛ-1 Ввод 1 Q1\",\"КРЛ-1 Секционный выключатель Q2\",\"КРЛ-2 Отходящая линия Q3\"]"),
-              std::string::npos);
-    EXPECT_NE(report.find("\"index\":3,\"name\":\"КРЛ-1 Ввод 1 Q1\",\"type\":5,\"address\":4,\"outputSources\":[\"O001\",\"\"]"),
-              std::string::npos);
+    EXPECT_NE(
+        report.find(
+            "\"generated\":[\"КРЛ-1 Ввод 1 Q1\",\"КРЛ-1 Секционный выключатель Q2\",\"КРЛ-2 Отходящая линия Q3\"]"),
+        std::string::npos);
+    EXPECT_NE(
+        report.find(
+            "\"index\":3,\"name\":\"КРЛ-1 Ввод 1 Q1\",\"type\":5,\"address\":4,\"outputSources\":[\"O001\",\"\"]"),
+        std::string::npos);
 }
 
 TEST_F(CliFixture, ErrorMessagesGoToStandardErrorWithANonZeroExit)
@@ -230,7 +235,8 @@ TEST_F(CliFixture, SaveTurnsADescriptionOrAProjectIntoAProject)
     for (const Case& c : {Case{"diagram", kSwitchboard, false}, Case{"tarvel", kTarvel, true}}) {
         Project imported;
         RecordingDialogs dialogs;
-        ASSERT_TRUE(c.tarvel ? ImportTarvelFile(imported, c.input, dialogs) : ImportDiagramFile(imported, c.input, dialogs));
+        ASSERT_TRUE(c.tarvel ? ImportTarvelFile(imported, c.input, dialogs)
+                             : ImportDiagramFile(imported, c.input, dialogs));
 
         // A new file goes into a subfolder, as from the window.
         const fs::path work = OutDir(std::string("save_") + c.name);
@@ -349,7 +355,8 @@ TEST_F(CliFixture, FailedGenerationLeavesNoEarlierResults)
     EXPECT_EQ(result.code, 1);
     EXPECT_FALSE(fs::exists(out / "structure.bin"));
     EXPECT_FALSE(fs::exists(out / "frames.bin"));
-    EXPECT_NE(ReadFileBytes(out / "report.json").find("\"messages\":[\"File does not exist\\nФайл «" + missing + "»\"]"),
-              std::string::npos)
+    EXPECT_NE(
+        ReadFileBytes(out / "report.json").find("\"messages\":[\"File does not exist\\nФайл «" + missing + "»\"]"),
+        std::string::npos)
         << ReadFileBytes(out / "report.json");
 }

@@ -107,8 +107,9 @@ fs::path WriteDescription(const fs::path& path, int blocks)
 {
     Lines lines;
     for (int i = 1; i <= blocks; ++i)
-        for (const Text& line : {u"КСД-1 Ячейка " + Decimal(i), u"ВОД " + Decimal(i) + u"-отсек выключателя",
-                                 u"МТЗ-" + Decimal(i) + u" (Q" + Decimal(i) + u")", u"Откл Q" + Decimal(i), Text(u"Нет")})
+        for (const Text& line :
+             {u"КСД-1 Ячейка " + Decimal(i), u"ВОД " + Decimal(i) + u"-отсек выключателя",
+              u"МТЗ-" + Decimal(i) + u" (Q" + Decimal(i) + u")", u"Откл Q" + Decimal(i), Text(u"Нет")})
             lines.push_back(line);
     WriteFileBytes(path, EncodeCp1251Lines(lines));
     return path;
@@ -154,9 +155,8 @@ TEST(SaveKilled, FolderIsTheOldOrTheNewProject)
     fs::create_directories(work);
     // 100 blocks and no functions against 7 blocks and 6 functions: every
     // file differs, and one way the save removes function files.
-    const SavedProject saves[] = {
-        MakeSaved({WriteDescription(work / "large.txt", 100).string()}, work / "large"),
-        MakeSaved({MT_EXAMPLES "/tarvel/ps12.txt", "--tarvel"}, work / "tarvel")};
+    const SavedProject saves[] = {MakeSaved({WriteDescription(work / "large.txt", 100).string()}, work / "large"),
+                                  MakeSaved({MT_EXAMPLES "/tarvel/ps12.txt", "--tarvel"}, work / "tarvel")};
     const fs::path target = work / "target";
 
     // How many changes an uncut save makes, each way.

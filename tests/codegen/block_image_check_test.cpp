@@ -4,14 +4,14 @@
 // and the described program is replaced only where its image would be wrong.
 #include "codegen/block_program.h"
 #include "codegen/block_program_generator.h"
-#include "program/instruction.h"
 #include "codegen/image_gate.h"
 #include "codegen/program_image.h"
 #include "import/diagram_import.h"
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
-#include "support/recording_dialogs.h"
+#include "program/instruction.h"
 #include "support/random_bound_project.h"
+#include "support/recording_dialogs.h"
 #include "support/signal_lists.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "codegen/block_program_generator.h"
-#include "program/program_text.h"
 #include "codegen/image_gate.h"
 #include "codegen/program_image.h"
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
+#include "program/program_text.h"
 #include "support/recording_dialogs.h"
 #include "support/signal_lists.h"
 
@@ -94,27 +94,59 @@ TEST_P(OutputSources, BuildTheDescribedProgram)
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutputSources,
     ::testing::Values(
-        SourceCase{"LowerNumberFirstOnOutput1", u"A000", u"O001", u"", u"",
+        SourceCase{"LowerNumberFirstOnOutput1",
+                   u"A000",
+                   u"O001",
+                   u"",
+                   u"",
                    {u"ST0", u"ORL ВОД 003", u"ORL ВОД 004", u"SAV POP2", u"ST1", u"AND ВОД 001", u"AND ВОД 002",
                     u"SAV POP1", u"END"}},
-        SourceCase{"LowerNumberOnOutput2", u"O001", u"A000", u"", u"",
+        SourceCase{"LowerNumberOnOutput2",
+                   u"O001",
+                   u"A000",
+                   u"",
+                   u"",
                    {u"ST0", u"ORL ВОД 003", u"ORL ВОД 004", u"SAV POP1", u"ST1", u"AND ВОД 001", u"AND ВОД 002",
                     u"SAV POP2", u"END"}},
-        SourceCase{"ReloadOfAValueTheOtherProgramSaves", u"A002", u"A000", u"", u"Запрет АПВ",
+        SourceCase{"ReloadOfAValueTheOtherProgramSaves",
+                   u"A002",
+                   u"A000",
+                   u"",
+                   u"Запрет АПВ",
                    {u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV A000", u"AND ВОД 003", u"SAV POP1", u"RED A000",
                     u"SAV SOT2", u"END"}},
-        SourceCase{"SameFunctionOnBoth", u"A000", u"A000", u"Запрет", u"",
+        SourceCase{"SameFunctionOnBoth",
+                   u"A000",
+                   u"A000",
+                   u"Запрет",
+                   u"",
                    {u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV SOT1", u"SAV POP2", u"END"}},
-        SourceCase{"OnlyOutput1Function", u"A000", u"", u"", u"",
+        SourceCase{"OnlyOutput1Function",
+                   u"A000",
+                   u"",
+                   u"",
+                   u"",
                    {u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV POP1", u"END"}},
-        SourceCase{"OnlyPeWithSensorOnOutput2", u"A000", u"ВОД 005", u"", u"",
+        SourceCase{"OnlyPeWithSensorOnOutput2",
+                   u"A000",
+                   u"ВОД 005",
+                   u"",
+                   u"",
                    {u"RED ВОД 005", u"SAV POP2", u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV POP1", u"END"}},
-        SourceCase{"OnlyPgWithSensorOnOutput1", u"ВОД 005", u"O001", u"", u"",
+        SourceCase{"OnlyPgWithSensorOnOutput1",
+                   u"ВОД 005",
+                   u"O001",
+                   u"",
+                   u"",
                    {u"RED ВОД 005", u"SAV POP1", u"ST0", u"ORL ВОД 003", u"ORL ВОД 004", u"SAV POP2", u"END"}},
-        SourceCase{"NeitherTwoSensors", u"ВОД 005", u"ВОД 006", u"", u"",
+        SourceCase{"NeitherTwoSensors",
+                   u"ВОД 005",
+                   u"ВОД 006",
+                   u"",
+                   u"",
                    {u"RED ВОД 005", u"SAV POP1", u"RED ВОД 006", u"SAV POP2", u"END"}},
-        SourceCase{"OnlyOutput2SensorForbidding", u"", u"ВОД 003", u"", u"Запрет Q2",
-                   {u"RED ВОД 003", u"SAV SOT2", u"END"}}),
+        SourceCase{
+            "OnlyOutput2SensorForbidding", u"", u"ВОД 003", u"", u"Запрет Q2", {u"RED ВОД 003", u"SAV SOT2", u"END"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Bound to a breaker-failure function, the described program drops the
@@ -139,7 +171,8 @@ TEST(GenerateBlockPrograms, Output2WithoutProgramListIsGenerated)
     RecordingDialogs dialogs;
     ASSERT_TRUE(GenerateBlockPrograms(project, dialogs));
     ASSERT_TRUE(project.blocks[4].programList);
-    EXPECT_EQ(*project.blocks[4].programList, (ProgramText{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV POP2", u"END"}));
+    EXPECT_EQ(*project.blocks[4].programList,
+              (ProgramText{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV POP2", u"END"}));
     EXPECT_EQ(project.generatedBlocks, std::vector<Text>{project.blocks[4].name});
 }
 
@@ -293,9 +326,9 @@ TEST(VerifyBlockImages, FindsAWrongImageWithItsCombination)
     const auto failures = VerifyBlockImages(project);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].blockIndex, 0u);
-    EXPECT_EQ(GateFailureLine(failures[0]),
-              u"Блок «" + project.blocks[0].name + u"»: выход 1 (POP1) даёт 0, а «ВОД 003» — 1 при ВОД 003=1, "
-                                                   u"остальные входы 0");
+    EXPECT_EQ(GateFailureLine(failures[0]), u"Блок «" + project.blocks[0].name +
+                                                u"»: выход 1 (POP1) даёт 0, а «ВОД 003» — 1 при ВОД 003=1, "
+                                                u"остальные входы 0");
 
     project.blocks[0].outputSources[0] = u"A000";
     project.blocks[0].codeWords[9] ^= 1;

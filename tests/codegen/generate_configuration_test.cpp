@@ -61,7 +61,8 @@ TEST(GenerateConfiguration, EveryMessageMakesTheRunUnclean)
         RecordingDialogs dialogs;
         EXPECT_FALSE(GenerateConfiguration(project, dialogs)) << c.name;
         ASSERT_FALSE(dialogs.shown.empty()) << c.name;
-        EXPECT_TRUE(dialogs.shown[0].text.starts_with(c.messageStart)) << c.name << ": " << ToUtf8(dialogs.shown[0].text);
+        EXPECT_TRUE(dialogs.shown[0].text.starts_with(c.messageStart))
+            << c.name << ": " << ToUtf8(dialogs.shown[0].text);
         EXPECT_TRUE(StaleGenerationReason(project).has_value()) << c.name;
     }
 }
@@ -86,8 +87,9 @@ TEST(GenerateConfiguration, UnreadableFunctionOnOutputTwoIsNamed)
     RecordingDialogs dialogs;
     EXPECT_FALSE(GenerateConfiguration(project, dialogs));
     const std::vector<Text> texts = dialogs.texts();
-    EXPECT_NE(std::find_if(texts.begin(), texts.end(),
-                           [](const Text& t) { return t.find(u"U006:") != Text::npos && t.find(u"КРЛ-2") != Text::npos; }),
-              texts.end());
+    EXPECT_NE(
+        std::find_if(texts.begin(), texts.end(),
+                     [](const Text& t) { return t.find(u"U006:") != Text::npos && t.find(u"КРЛ-2") != Text::npos; }),
+        texts.end());
     EXPECT_EQ(project.blocks[5].codeLength, 0);
 }

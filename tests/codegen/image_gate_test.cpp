@@ -3,8 +3,8 @@
 // judged by operand code.
 #include "codegen/image_gate.h"
 #include "codegen/program_image.h"
-#include "program/program_text.h"
 #include "logic/function_program_rebuild.h"
+#include "program/program_text.h"
 #include "support/recording_dialogs.h"
 #include "support/signal_lists.h"
 
@@ -78,37 +78,74 @@ INSTANTIATE_TEST_SUITE_P(
     Images, GateCases,
     ::testing::Values(
         GateCase{"RightAnd", kAnd, u"A000", u"", {u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV POP1", u"END"}, u""},
-        GateCase{"WrongOperator", kAnd, u"A000", u"",
+        GateCase{"WrongOperator",
+                 kAnd,
+                 u"A000",
+                 u"",
                  {u"ST0", u"ORL ВОД 001", u"ORL ВОД 002", u"SAV POP1", u"END"},
                  u"выход 1 (POP1) даёт 1, а «A000» — 0 при ВОД 001=1, остальные входы 0"},
-        GateCase{"OutputNeverStored", kAnd, u"A000", u"ВОД 003", {u"RED ВОД 003", u"SAV SOT2", u"END"},
+        GateCase{"OutputNeverStored",
+                 kAnd,
+                 u"A000",
+                 u"ВОД 003",
+                 {u"RED ВОД 003", u"SAV SOT2", u"END"},
                  u"выход 1 (POP1) не записывается, а должен получать «A000»"},
-        GateCase{"UnboundOutputStored", kAnd, u"A000", u"",
+        GateCase{"UnboundOutputStored",
+                 kAnd,
+                 u"A000",
+                 u"",
                  {u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV POP1", u"SAV SOT2", u"END"},
                  u"выход 2 (SOT2) записывается, хотя выход не связан"},
-        GateCase{"GlitchOnTheOutput", kAnd, u"A000", u"",
+        GateCase{"GlitchOnTheOutput",
+                 kAnd,
+                 u"A000",
+                 u"",
                  {u"ST1", u"SAV POP1", u"AND ВОД 001", u"AND ВОД 002", u"SAV POP1", u"END"},
                  u"выход 1 (POP1) даёт 1, а «A000» — 0 при всех входах 0"},
-        GateCase{"ReadBeforeStore", kAnd, u"A000", u"", {u"RED A000", u"SAV POP1", u"END"},
+        GateCase{"ReadBeforeStore",
+                 kAnd,
+                 u"A000",
+                 u"",
+                 {u"RED A000", u"SAV POP1", u"END"},
                  u"команда 1: читает ячейку, в которую ничего не записано"},
-        GateCase{"StoreIntoAnInput", kAnd, u"ВОД 001", u"", {u"ST1", u"SAV ВОД 002", u"END"},
+        GateCase{"StoreIntoAnInput",
+                 kAnd,
+                 u"ВОД 001",
+                 u"",
+                 {u"ST1", u"SAV ВОД 002", u"END"},
                  u"команда 2: записывает во вход"},
-        GateCase{"RightBreakerFailure", kBreakerFailure, u"U000", u"",
-                 {u"RED ВОД 001", u"SAV TUR0", u"RED ВОД 002", u"SAV MUR0", u"RED U000", u"SAV POP1", u"END"}, u""},
-        GateCase{"RegisterNeverFed", kBreakerFailure, u"U000", u"",
+        GateCase{"RightBreakerFailure",
+                 kBreakerFailure,
+                 u"U000",
+                 u"",
+                 {u"RED ВОД 001", u"SAV TUR0", u"RED ВОД 002", u"SAV MUR0", u"RED U000", u"SAV POP1", u"END"},
+                 u""},
+        GateCase{"RegisterNeverFed",
+                 kBreakerFailure,
+                 u"U000",
+                 u"",
                  {u"RED ВОД 001", u"SAV TUR0", u"RED U000", u"SAV POP1", u"END"},
                  u"регистр MUR0 не записывается, а должен получать М-вход функции U000"},
-        GateCase{"RegisterFedTheWrongInput", kBreakerFailure, u"U000", u"",
+        GateCase{"RegisterFedTheWrongInput",
+                 kBreakerFailure,
+                 u"U000",
+                 u"",
                  {u"RED ВОД 002", u"SAV TUR0", u"SAV MUR0", u"RED U000", u"SAV POP1", u"END"},
                  u"регистр TUR0 даёт 0, а Т-вход функции U000 — 1 при ВОД 001=1, остальные входы 0"},
-        GateCase{"RegisterOfNoFunction", kAnd, u"A000", u"",
+        GateCase{"RegisterOfNoFunction",
+                 kAnd,
+                 u"A000",
+                 u"",
                  {u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV POP1", u"SAV TUR3", u"END"},
                  u"регистр TUR3 записывается, хотя ни одна функция УРОВ блока им не владеет"},
-        GateCase{"UnusableFunction", {u"U000{(T(ВОД 001),M(ВОД 002))УРОВ1}", u"U001{(T(ВОД 003),M(ВОД 002))УРОВ1}"},
-                 u"U001", u"", {u"RED U001", u"SAV POP1", u"END"},
+        GateCase{"UnusableFunction",
+                 {u"U000{(T(ВОД 001),M(ВОД 002))УРОВ1}", u"U001{(T(ВОД 003),M(ВОД 002))УРОВ1}"},
+                 u"U001",
+                 u"",
+                 {u"RED U001", u"SAV POP1", u"END"},
                  u"связан с функцией U001, которую нельзя использовать"},
-        GateCase{"SensorOfABlockWithoutAddress", {}, u"ВОД 009", u"", {u"END"},
-                 u"у сигнала «ВОД 009» нет кода операнда"}),
+        GateCase{
+            "SensorOfABlockWithoutAddress", {}, u"ВОД 009", u"", {u"END"}, u"у сигнала «ВОД 009» нет кода операнда"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Images whose words are not what the encoder writes.
@@ -159,8 +196,8 @@ TEST(ImageGate, FunctionCellsFollowTheSlotTable)
     const std::vector<Text> functions = {u"A000{A(ВОД 001,ВОД 002)}", u"O001{O(A000,ВОД 003)}",
                                          u"A002{A(ВОД 003,МТЗ 004)}"};
     const Project project = GateProject(functions, u"O001", u"");
-    const ProgramText right = {u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV A000", u"ST0",
-                               u"ORL A000", u"ORL ВОД 003", u"SAV POP1", u"END"};
+    const ProgramText right = {u"ST1",      u"AND ВОД 001", u"AND ВОД 002", u"SAV A000", u"ST0",
+                               u"ORL A000", u"ORL ВОД 003", u"SAV POP1",    u"END"};
     EXPECT_TRUE(Judge(project, right).empty());
     // The same words read against a table where code 222 is A002.
     FunctionSlotTable slots;
@@ -178,7 +215,8 @@ TEST(ImageGate, FunctionCellsFollowTheSlotTable)
     EXPECT_EQ(Judge(project, foreign)[0].detail, u"записывается, хотя выходам блока функция не нужна");
 
     const std::vector<Text> table = {u"A000", u"A000"};
-    EXPECT_EQ(CheckBlockImages(project, table, {{2, {}}})[0].detail, u"одна функция занимает в таблице функций два кода");
+    EXPECT_EQ(CheckBlockImages(project, table, {{2, {}}})[0].detail,
+              u"одна функция занимает в таблице функций два кода");
 }
 
 } // namespace

@@ -20,7 +20,7 @@ Project MakeProject()
     PlaceBlock(project, 0, 1, u"ВОД 001", u"ВОД 002");
     PlaceBlock(project, 5, 111, u"МТЗ 003", u" ЗМН 004 ");
     PlaceBlock(project, 7, 40, u"ВОД 001", u"ВОД 080"); // shares ВОД 001 with the first block
-    PlaceBlock(project, 8, 0, u"ВОД 500", u"");          // no network address
+    PlaceBlock(project, 8, 0, u"ВОД 500", u"");         // no network address
     project.functions = {{u"A000{A(ВОД 001,ВОД 002)}", {}},
                          {u"U001{(T(A000),M(C001))УРОВ1}", {}},
                          {u"U002{(T(A000),M(C000))УРОВ10}", {}},
@@ -48,20 +48,21 @@ TEST_P(ResolveOperandTable, GivesTheCodeOrReportsTheName)
         EXPECT_EQ(dialogs.texts(), std::vector<Text>{u"Ошибка! Переменная " + name + u" не найдена!"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, ResolveOperandTable,
-    ::testing::Values(OperandCase{"ВОД 001", 0},       // input 1 at address 1; the first block decides
-                      OperandCase{"ВОД 002", 1}, OperandCase{"МТЗ 003", 220},
-                      OperandCase{"ЗМН 004", 221},     // input 2 at address 111, signal name trimmed
-                      OperandCase{"ВОД 080", 79}, OperandCase{" ВОД 001", std::nullopt}, // the operand is not trimmed
-                      OperandCase{"ВОД 500", std::nullopt}, // block without address
-                      OperandCase{"A000", 222}, OperandCase{"O017", 222}, // first use takes slot 0
-                      OperandCase{"MUR0", 322}, OperandCase{"MUR9", 331}, OperandCase{"TUR0", 332},
-                      OperandCase{"TUR9", 341}, OperandCase{"TUR10", std::nullopt}, OperandCase{"TURx", std::nullopt},
-                      OperandCase{"U001", 342}, OperandCase{"U002", 351}, OperandCase{"U003", std::nullopt},
-                      OperandCase{"POP1", 352}, OperandCase{"SOT1", 353}, OperandCase{"POP2", 354},
-                      OperandCase{"SOT2", 355}, OperandCase{"SOT12", std::nullopt},
-                      OperandCase{"U077", std::nullopt}, OperandCase{"", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Ranges, ResolveOperandTable,
+                         ::testing::Values(OperandCase{"ВОД 001", 0}, // input 1 at address 1; the first block decides
+                                           OperandCase{"ВОД 002", 1}, OperandCase{"МТЗ 003", 220},
+                                           OperandCase{"ЗМН 004", 221}, // input 2 at address 111, signal name trimmed
+                                           OperandCase{"ВОД 080", 79},
+                                           OperandCase{" ВОД 001", std::nullopt}, // the operand is not trimmed
+                                           OperandCase{"ВОД 500", std::nullopt},  // block without address
+                                           OperandCase{"A000", 222}, OperandCase{"O017", 222}, // first use takes slot 0
+                                           OperandCase{"MUR0", 322}, OperandCase{"MUR9", 331}, OperandCase{"TUR0", 332},
+                                           OperandCase{"TUR9", 341}, OperandCase{"TUR10", std::nullopt},
+                                           OperandCase{"TURx", std::nullopt}, OperandCase{"U001", 342},
+                                           OperandCase{"U002", 351}, OperandCase{"U003", std::nullopt},
+                                           OperandCase{"POP1", 352}, OperandCase{"SOT1", 353}, OperandCase{"POP2", 354},
+                                           OperandCase{"SOT2", 355}, OperandCase{"SOT12", std::nullopt},
+                                           OperandCase{"U077", std::nullopt}, OperandCase{"", std::nullopt}));
 
 TEST(ResolveOperand, UnknownBreakerFailureNameIsLookedUpAsOutputAndSignal)
 {

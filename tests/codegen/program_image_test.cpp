@@ -89,8 +89,7 @@ TEST(EncodeProgram, LineThatIsNoInstructionIsRefused)
     FunctionSlotTable slots;
     RecordingDialogs dialogs;
     for (const char16_t* line : {u"#SAV A000", u"XYZ", u"ST1 A000", u"AND"})
-        EXPECT_THROW(EncodeProgram(MakeProject(), {line}, slots, dialogs), std::invalid_argument)
-            << ToUtf8(line);
+        EXPECT_THROW(EncodeProgram(MakeProject(), {line}, slots, dialogs), std::invalid_argument) << ToUtf8(line);
 }
 
 } // namespace

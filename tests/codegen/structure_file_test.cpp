@@ -34,9 +34,9 @@ TEST(StructureFile, WorkedExampleByteForByte)
     const StructureFileBuild build = BuildStructureFile(project);
     ASSERT_TRUE(build.error.empty());
     const std::vector<std::uint8_t> expected = {
-        0x0C, 0x08, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0, 0, 0x0E, 0x08,  // header
-        0x10, 0x08,                                                    // pointer table
-        0x10, 0x00, 0x1C, 0x08, 0x1F, 0x08, 0, 0, 0x22, 0x08, 0, 0,    // entry
+        0x0C, 0x08, 0,    0,    0,    0,    0,    0,    0x00, 0x01, 0, 0, 0x0E, 0x08, // header
+        0x10, 0x08,                                                                   // pointer table
+        0x10, 0x00, 0x1C, 0x08, 0x1F, 0x08, 0,    0,    0x22, 0x08, 0, 0,             // entry
         0x02, 0x42, 0x31, 0x02, 0x53, 0x31, 0x02, 0x51, 0x31};
     EXPECT_EQ(build.bytes, expected);
 }
@@ -63,14 +63,15 @@ TEST(StructureFile, EntriesInAddressOrderTextsTrimmedInWindows1251)
     const auto word = [&b](std::size_t offset) { return b[offset] | b[offset + 1] << 8; };
     const std::size_t entries = 14 + 6;
     EXPECT_EQ(word(14), 0x0800 + entries);
-    EXPECT_EQ(word(entries), 1 * 16);            // A, address 1
-    EXPECT_EQ(word(entries + 12), 10 * 16);      // B, address 2
-    EXPECT_EQ(word(entries + 24), 5 * 16);       // C, address 3
+    EXPECT_EQ(word(entries), 1 * 16);                             // A, address 1
+    EXPECT_EQ(word(entries + 12), 10 * 16);                       // B, address 2
+    EXPECT_EQ(word(entries + 24), 5 * 16);                        // C, address 3
     EXPECT_EQ(word(entries + 12 + 10), 0x0800 + 14 + 42 + 2 + 2); // B's blank output 2: a string of length 0
     EXPECT_EQ(b[14 + 42 + 4], 0);
     const std::size_t cInput = word(entries + 24 + 4) - 0x0800;
-    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + static_cast<long>(cInput), b.begin() + static_cast<long>(cInput) + 6),
-              (std::vector<std::uint8_t>{5, 0xC2, 0xCE, 0xC4, 0x20, 0x35}));
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(b.begin() + static_cast<long>(cInput), b.begin() + static_cast<long>(cInput) + 6),
+        (std::vector<std::uint8_t>{5, 0xC2, 0xCE, 0xC4, 0x20, 0x35}));
     EXPECT_EQ(word(entries + 24 + 6), 0); // empty input 2
     EXPECT_EQ(b.size(), 14 + 42 + 2 + 2 + 1 + 2 + 6);
     EXPECT_EQ(std::count(b.begin(), b.end(), 'l'), 0); // nothing of the КЦУ

@@ -26,19 +26,20 @@ bool TextValue(const Project& project, const Text& name, const std::function<boo
     const Text definition = FunctionDefinitionOf(project.functions[*FindFunctionEntry(project.functions, name)].text);
     const bool isAnd = name[0] == u'A';
     bool value = isAnd;
-    for (const Text& argument : ArgumentsInDefinitionOrder(Copy(definition, 2, static_cast<long long>(definition.size()))))
+    for (const Text& argument :
+         ArgumentsInDefinitionOrder(Copy(definition, 2, static_cast<long long>(definition.size()))))
         value = isAnd ? value && TextValue(project, argument, input) : value || TextValue(project, argument, input);
     return value;
 }
 
 bool TermsValue(const OutputTripTerms& terms, const std::function<bool(const Text&)>& input)
 {
-    return std::any_of(terms.terms.begin(), terms.terms.end(), [&](const std::vector<Text>& term) {
-        return std::all_of(term.begin(), term.end(), input);
-    });
+    return std::any_of(terms.terms.begin(), terms.terms.end(),
+                       [&](const std::vector<Text>& term) { return std::all_of(term.begin(), term.end(), input); });
 }
 
-Project Generated(std::initializer_list<const char16_t*> functions, std::initializer_list<std::pair<Text, Text>> bindings)
+Project Generated(std::initializer_list<const char16_t*> functions,
+                  std::initializer_list<std::pair<Text, Text>> bindings)
 {
     std::mt19937 unused(0);
     Project project = RandomBoundProject(unused);

@@ -148,8 +148,9 @@ TEST(DiagramImport, MissingFileLeavesTheProjectEmpty)
     ImportDiagramFile(project, kExample, dialogs);
     const Path missing = Path(testing::TempDir()) / "nothing.txt";
     EXPECT_FALSE(ImportDiagramFile(project, missing, dialogs));
-    EXPECT_EQ(dialogs.shown.back(), (RecordingDialogs::Shown{"errorBox", u"Ошибка",
-                                                             u"File does not exist\nФайл «" + FromUtf8(missing.string()) + u"»"}));
+    EXPECT_EQ(dialogs.shown.back(),
+              (RecordingDialogs::Shown{"errorBox", u"Ошибка",
+                                       u"File does not exist\nФайл «" + FromUtf8(missing.string()) + u"»"}));
     EXPECT_EQ(project.blockCount, 0);
     EXPECT_TRUE(project.sensors.empty());
 }
@@ -168,7 +169,8 @@ TEST(DiagramImport, IncompleteLastGroupKeepsWhatWasRead)
     } catch (const ListIndexError& error) {
         // The described text, then a line that names the file and the line.
         const Text text = FromUtf8(error.what());
-        EXPECT_TRUE(text.starts_with(u"List index out of bounds (7)\nФайл «" + FromUtf8(path.string()) + u"», строка 8: "))
+        EXPECT_TRUE(
+            text.starts_with(u"List index out of bounds (7)\nФайл «" + FromUtf8(path.string()) + u"», строка 8: "))
             << error.what();
     }
     EXPECT_EQ(project.blockCount, 2);
@@ -238,9 +240,12 @@ TEST(DiagramImport, ControlCharactersRefuseTheFile)
     };
     const std::string block = EncodeCp1251Lines(SensorBlock(1));
     const Case cases[] = {
-        {"nul in a sensor line", std::string("\xCA\xD1\xC4-1 x\r\n\xC2\xCE\xC4 1\0-x\r\n", 18) + block, u"в строке 2, позиция 6, стоит управляющий символ с кодом 0"},
-        {"utf-16 without its mark", std::string("\x1A\x04\x21\x04", 4), u"в строке 1, позиция 1, стоит управляющий символ с кодом 26"},
-        {"escape in the last line", block + "\x1B[0m\r\n", u"в строке 6, позиция 1, стоит управляющий символ с кодом 27"},
+        {"nul in a sensor line", std::string("\xCA\xD1\xC4-1 x\r\n\xC2\xCE\xC4 1\0-x\r\n", 18) + block,
+         u"в строке 2, позиция 6, стоит управляющий символ с кодом 0"},
+        {"utf-16 without its mark", std::string("\x1A\x04\x21\x04", 4),
+         u"в строке 1, позиция 1, стоит управляющий символ с кодом 26"},
+        {"escape in the last line", block + "\x1B[0m\r\n",
+         u"в строке 6, позиция 1, стоит управляющий символ с кодом 27"},
         {"delete", block + "\x7F", u"в строке 6, позиция 1, стоит управляющий символ с кодом 127"},
     };
     for (const Case& c : cases) {

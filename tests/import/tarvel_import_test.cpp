@@ -44,10 +44,9 @@ TEST(TarvelImport, ExampleProject)
     EXPECT_EQ(project.addressList[1].blockName, u"КСД-1 Ячейка 2 Секционный выключатель ");
     EXPECT_EQ(project.sensors.items(), (std::vector<Text>{u"ВОД 001", u"ВОД 002", u"ВОД 003", u"ВОД 004"}));
     EXPECT_EQ(project.discreteInputs.items(), (std::vector<Text>{u"ЗМН 002", u"МТЗ 001"}));
-    EXPECT_EQ(FunctionTexts(project),
-              (std::vector<Text>{u"A000{A(ВОД 001,ВОД 002)}", u"O001{O(A000,МТЗ 001)}", u"A002{A(O001,ВОД 003)}",
-                                 u"U003{(T(A002),M(ЗМН 002))УРОВ1}", u"U004{(T(O001),M(C001))УРОВ2}",
-                                 u"O005{O(A002,ВОД 004)}"}));
+    EXPECT_EQ(FunctionTexts(project), (std::vector<Text>{u"A000{A(ВОД 001,ВОД 002)}", u"O001{O(A000,МТЗ 001)}",
+                                                         u"A002{A(O001,ВОД 003)}", u"U003{(T(A002),M(ЗМН 002))УРОВ1}",
+                                                         u"U004{(T(O001),M(C001))УРОВ2}", u"O005{O(A002,ВОД 004)}"}));
     for (const FunctionEntry& entry : project.functions)
         EXPECT_FALSE(entry.program.empty()) << ToUtf8(entry.text);
     EXPECT_EQ(project.breakerFailureCount, 0);
@@ -85,8 +84,10 @@ TEST(TarvelImport, CompanionThatIsNotTextRefusesTheWholeImport)
         std::string bytes;
         const char16_t* where;
     };
-    for (const Case& c : {Case{"ps12.vyh", std::string("O001=\xCE\xF2\xEA\xEB Q1\r\nA\0B\r\n", 17), u"в строке 2, позиция 2, стоит управляющий символ с кодом 0"},
-                          Case{"ps12.lgk", "A000{A(\xC2\xCE\xC4 001)}\x01\r\n", u"в строке 1, позиция 17, стоит управляющий символ с кодом 1"}}) {
+    for (const Case& c : {Case{"ps12.vyh", std::string("O001=\xCE\xF2\xEA\xEB Q1\r\nA\0B\r\n", 17),
+                               u"в строке 2, позиция 2, стоит управляющий символ с кодом 0"},
+                          Case{"ps12.lgk", "A000{A(\xC2\xCE\xC4 001)}\x01\r\n",
+                               u"в строке 1, позиция 17, стоит управляющий символ с кодом 1"}}) {
         const Path picked = CopyPs12("not_text");
         const Path companion = picked.parent_path() / c.file;
         WriteFileBytes(companion, c.bytes);
@@ -102,15 +103,16 @@ TEST(TarvelImport, CompanionThatIsNotTextRefusesTheWholeImport)
 TEST(TarvelImport, LineEndingAfterTheWordIsARangeErrorBeforeAnyFunction)
 {
     const Path picked = CopyPs12("range");
-    WriteFileBytes(picked.parent_path() / "ps12.lgk", EncodeCp1251Lines({u"A000{A(ВОД 001,ВОД 002)}", u"U001{(X(A000))Задержка"}));
+    WriteFileBytes(picked.parent_path() / "ps12.lgk",
+                   EncodeCp1251Lines({u"A000{A(ВОД 001,ВОД 002)}", u"U001{(X(A000))Задержка"}));
     Project project;
     RecordingDialogs dialogs;
     try {
         ImportTarvelFile(project, picked, dialogs);
         FAIL() << "imported";
     } catch (const std::exception& error) {
-        EXPECT_EQ(std::string(error.what()), "Range check error\nФайл «" + (picked.parent_path() / "ps12.lgk").string() +
-                                                 "», строка 2");
+        EXPECT_EQ(std::string(error.what()),
+                  "Range check error\nФайл «" + (picked.parent_path() / "ps12.lgk").string() + "», строка 2");
     }
     EXPECT_TRUE(project.functions.empty());
     EXPECT_TRUE(project.blocks[3].outputSources[0].empty());
@@ -122,14 +124,14 @@ TEST(TarvelImport, LinesThatCannotBeBuiltAreReportedAndKeptWithoutProgram)
     WriteFileBytes(picked.parent_path() / "ps12.lgk",
                    EncodeCp1251Lines({
                        u"A000{A(ВОД 001,ВОД 002)}",
-                       u"O001{O(A009,ВОД 003)}",             // names a function that does not exist
-                       u"A002{A(A003,ВОД 003)}",             // names one that stands later
-                       u"A003{A(ВОД 001,ВОД 009)}",          // a sensor that is not there
-                       u"U004{(T(A000),M(C001))УРОВ11}",     // number beyond ten
+                       u"O001{O(A009,ВОД 003)}",         // names a function that does not exist
+                       u"A002{A(A003,ВОД 003)}",         // names one that stands later
+                       u"A003{A(ВОД 001,ВОД 009)}",      // a sensor that is not there
+                       u"U004{(T(A000),M(C001))УРОВ11}", // number beyond ten
                        u"U005{(T(A000),M(ВОД 001))УРОВ1}",
-                       u"U006{(T(A000),M(ВОД 002))УРОВ1}",   // number used twice
-                       u"X007{X(ВОД 001,ВОД 002)}",          // a notation the builder does not know
-                       u"A000{A(ВОД 003,ВОД 004)}",          // a name used twice
+                       u"U006{(T(A000),M(ВОД 002))УРОВ1}", // number used twice
+                       u"X007{X(ВОД 001,ВОД 002)}",        // a notation the builder does not know
+                       u"A000{A(ВОД 003,ВОД 004)}",        // a name used twice
                    }));
     Project project;
     RecordingDialogs dialogs;

@@ -51,16 +51,24 @@ std::vector<FrameHeader> FullImageFrames()
 
 const std::vector<LayoutCase> kLayouts = {
     {"Structure14", 14, {}, {{18, 0, 0x01, 0x08, 0x00, 10}, {12, 0, 0x01, 0x08, 0x0A, 4}}},
-    {"Structure31", 31, {},
-     {{18, 0, 0x01, 0x08, 0x00, 10}, {18, 0, 0x01, 0x08, 0x0A, 10}, {18, 0, 0x01, 0x08, 0x14, 10},
+    {"Structure31",
+     31,
+     {},
+     {{18, 0, 0x01, 0x08, 0x00, 10},
+      {18, 0, 0x01, 0x08, 0x0A, 10},
+      {18, 0, 0x01, 0x08, 0x14, 10},
       {9, 0, 0x01, 0x08, 0x1E, 1}}},
-    {"Structure30EndsWithFullFrame", 30, {},
+    {"Structure30EndsWithFullFrame",
+     30,
+     {},
      {{18, 0, 0x01, 0x08, 0x00, 10}, {18, 0, 0x01, 0x08, 0x0A, 10}, {18, 0, 0x01, 0x08, 0x14, 10}}},
     {"CodeLength40", 0, {{3, 7, 40}}, ProgramFrames(7, {0x02, 0x03, 0x04, 0x05, 0x06})},
     {"CodeLength50", 0, {{0, 4, 50}}, ProgramFrames(4, {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08})},
     {"CodeLength450", 0, {{110, 9, 450}}, FullImageFrames()},
     {"BlockAtAddressZero", 0, {{0, 0, 10}}, ProgramFrames(0, {0x02, 0x03})},
-    {"BlockTableOrderNotAddressOrder", 14, {{1, 8, 10}, {2, 3, 10}},
+    {"BlockTableOrderNotAddressOrder",
+     14,
+     {{1, 8, 10}, {2, 3, 10}},
      Join(Join({{18, 0, 0x01, 0x08, 0x00, 10}, {12, 0, 0x01, 0x08, 0x0A, 4}}, ProgramFrames(8, {0x02, 0x03})),
           ProgramFrames(3, {0x02, 0x03}))},
     {"NothingToSend", 0, {}, {}},
@@ -129,12 +137,12 @@ TEST(FrameSequence, EndImageAtAddressFiveByteForByte)
     const FrameSequence sequence = BuildFrameSequence(*project);
 
     // Length byte, start, destination, target field, n, then 16 data bytes.
-    const std::vector<std::uint8_t> first = {24,   0x01, 5, 0x50, 0x02, 0x0F, 16,   //
-                                             0x00, 0x0E, 0, 0,    0,    0,    0, 0, //
-                                             0,    0,    0, 0,    0,    0,    0, 0};
-    const std::vector<std::uint8_t> second = {24, 0x01, 5,    0x50, 0x03, 0x0F, 16,  //
-                                              0,  0,    0x87, 0x15, 0,    0,    0, 0, //
-                                              0,  0,    0,    0,    0,    0,    0, 0};
+    const std::vector<std::uint8_t> first = {24,   0x01, 5, 0x50, 0x02, 0x0F, 16,    //
+                                             0x00, 0x0E, 0, 0,    0,    0,    0,  0, //
+                                             0,    0,    0, 0,    0,    0,    0,  0};
+    const std::vector<std::uint8_t> second = {24, 0x01, 5,    0x50, 0x03, 0x0F, 16,    //
+                                              0,  0,    0x87, 0x15, 0,    0,    0,  0, //
+                                              0,  0,    0,    0,    0,    0,    0,  0};
     ASSERT_EQ(sequence.total(), 2 * 25 + 1u);
     EXPECT_TRUE(std::equal(first.begin(), first.end(), sequence.bytes.begin()));
     EXPECT_TRUE(std::equal(second.begin(), second.end(), sequence.bytes.begin() + 25));
@@ -148,7 +156,7 @@ TEST(FrameSequence, EndImageAtAddressFiveByteForByte)
 TEST(FrameSequence, WordsPastTheImageAreZero)
 {
     auto project = std::make_unique<Project>();
-    SetImage(project->blocks[0], 1, 50, 0x4321);  // words 50 to 449 are not zero in codeWords
+    SetImage(project->blocks[0], 1, 50, 0x4321); // words 50 to 449 are not zero in codeWords
     const FrameSequence sequence = BuildFrameSequence(*project);
     const std::vector<std::uint8_t> last = DataOf(sequence, 6);
     const std::uint16_t w48 = project->blocks[0].codeWords[48];

@@ -1,10 +1,10 @@
 // Projects and frame checks shared by the link tests.
 #pragma once
 
-#include "program/crc16.h"
 #include "codegen/program_image.h"
 #include "link/frame_sequence.h"
 #include "model/project.h"
+#include "program/crc16.h"
 
 #include <algorithm>
 #include <memory>
@@ -39,8 +39,9 @@ inline void SetProgramImage(BlockRecord& block, std::uint8_t address, std::uint1
     const std::size_t instructions = codeLength / 10 * 9;
     std::vector<std::uint16_t> words;
     for (std::size_t i = 0; i < instructions; ++i) {
-        const std::uint16_t word = i == 0 ? 0x0800 : i + 1 == instructions ? 0x0E00
-                                                                          : static_cast<std::uint16_t>((seed + 37 * i) % 222);
+        const std::uint16_t word = i == 0                  ? 0x0800
+                                   : i + 1 == instructions ? 0x0E00
+                                                           : static_cast<std::uint16_t>((seed + 37 * i) % 222);
         words.push_back(word);
         if (words.size() % 10 == 9)
             words.push_back(GroupCheckWord(words.data() + words.size() - 9));

@@ -16,7 +16,7 @@ using std::chrono::milliseconds;
 class ScriptedLine final : public ByteSource {
 public:
     struct Arrival {
-        microseconds at;  // from the start of the read
+        microseconds at; // from the start of the read
         std::vector<std::uint8_t> bytes;
     };
 
@@ -72,8 +72,7 @@ Received Receive(ManualClock& clock, ScriptedLine& line)
     std::size_t received = 0;
     const Clock::Instant start = clock.now();
     const BridgeStatus status = ReceiveReply(line, clock, kTiming, buffer, sizeof buffer, received);
-    return {status, {buffer, buffer + received},
-            std::chrono::duration_cast<microseconds>(clock.now() - start)};
+    return {status, {buffer, buffer + received}, std::chrono::duration_cast<microseconds>(clock.now() - start)};
 }
 
 TEST(ReplyReceiver, CompleteReplyEndsAfterOneAndAHalfCharacterTimes)

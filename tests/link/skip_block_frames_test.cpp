@@ -29,7 +29,7 @@ std::size_t PositionOf(const FrameSequence& sequence, std::size_t frameIndex)
 struct SkipCase {
     const char* name;
     std::size_t failedFrame;
-    std::optional<std::size_t> resumeFrame;  // none: nothing left
+    std::optional<std::size_t> resumeFrame; // none: nothing left
 };
 
 class SkipBlock : public testing::TestWithParam<SkipCase> {};
@@ -46,16 +46,15 @@ TEST_P(SkipBlock, ResumesAfterTheImageOfTheFailedFrame)
         EXPECT_EQ(next, std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SkipBlock,
-    testing::Values(SkipCase{"RestOfTheStructureFile", 0, 2},
-                    // The block at address 0 shares destination 0 with the structure frames.
-                    SkipCase{"LastStructureFrameKeepsTheBlockAtAddressZero", 1, 2},
-                    SkipCase{"RestOfTheBlockAtAddressZero", 2, 4},
-                    SkipCase{"BlocksWithTheSameAddressStayApart", 4, 6},
-                    SkipCase{"LastFrameOfABlockSkipsNothing", 5, 6},
-                    SkipCase{"RestOfTheLastBlockLeavesNothing", 6, std::nullopt},
-                    SkipCase{"LastFrameLeavesNothing", 7, std::nullopt}),
-    [](const testing::TestParamInfo<SkipCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, SkipBlock,
+                         testing::Values(SkipCase{"RestOfTheStructureFile", 0, 2},
+                                         // The block at address 0 shares destination 0 with the structure frames.
+                                         SkipCase{"LastStructureFrameKeepsTheBlockAtAddressZero", 1, 2},
+                                         SkipCase{"RestOfTheBlockAtAddressZero", 2, 4},
+                                         SkipCase{"BlocksWithTheSameAddressStayApart", 4, 6},
+                                         SkipCase{"LastFrameOfABlockSkipsNothing", 5, 6},
+                                         SkipCase{"RestOfTheLastBlockLeavesNothing", 6, std::nullopt},
+                                         SkipCase{"LastFrameLeavesNothing", 7, std::nullopt}),
+                         [](const testing::TestParamInfo<SkipCase>& param) { return param.param.name; });
 
 } // namespace

@@ -70,8 +70,8 @@ TEST(Transfer, FullWriteStoresTheStructureFileAndEveryImage)
     EXPECT_TRUE(t.imageStored(t.project->blocks[0]));
     EXPECT_TRUE(t.imageStored(t.project->blocks[1]));
     EXPECT_EQ(t.block.framesReceived(), kSampleFrameCount);
-    EXPECT_EQ(t.progressSteps, static_cast<int>(kSampleFrameCount));  // at its maximum
-    EXPECT_EQ(t.eventRounds, static_cast<int>(kSampleFrameCount));    // once before every reply
+    EXPECT_EQ(t.progressSteps, static_cast<int>(kSampleFrameCount)); // at its maximum
+    EXPECT_EQ(t.eventRounds, static_cast<int>(kSampleFrameCount));   // once before every reply
     EXPECT_EQ(t.block.speed(), 14400u);
     EXPECT_FALSE(t.block.isOpen());
 }
@@ -134,8 +134,8 @@ TEST(Transfer, ErrorCodeThreeAndNoEndsTheTransfer)
 TEST(Transfer, ErrorCodeSevenAndYesSkipsTheRestOfThatBlock)
 {
     TransferRun t;
-    t.block.setFault(6, {Kind::errorCode, 7, {}});  // first frame of the block at address 2
-    t.block.setFault(8, {Kind::errorCode, 7, {}});  // never sent: skipped
+    t.block.setFault(6, {Kind::errorCode, 7, {}}); // first frame of the block at address 2
+    t.block.setFault(8, {Kind::errorCode, 7, {}}); // never sent: skipped
     t.dialogs.yesNoAnswers = {true};
     t.run();
     EXPECT_EQ(t.dialogs.shown, std::vector{Question(u"Ошибка! Пропустить блок?")});
@@ -148,11 +148,10 @@ TEST(Transfer, ErrorCodeSevenAndYesSkipsTheRestOfThatBlock)
 TEST(Transfer, YesGoesOnWithTheNextBlock)
 {
     TransferRun t;
-    t.block.setFault(4, {Kind::errorCode, 1, {}});  // first of the two frames of the block at address 5
+    t.block.setFault(4, {Kind::errorCode, 1, {}}); // first of the two frames of the block at address 5
     t.dialogs.yesNoAnswers = {true};
     t.run();
-    EXPECT_EQ(t.dialogs.shown,
-              (std::vector{Question(u"Ошибка! Данные не найдены Пропустить блок?"), Finished()}));
+    EXPECT_EQ(t.dialogs.shown, (std::vector{Question(u"Ошибка! Данные не найдены Пропустить блок?"), Finished()}));
     EXPECT_TRUE(t.block.programMemory(5).empty());
     EXPECT_TRUE(t.imageStored(t.project->blocks[1]));
     EXPECT_EQ(t.structureStored(), t.project->structureFile);
@@ -167,8 +166,7 @@ TEST(Transfer, ErrorOnTheLastFrameOfAnImageSkipsNothingOfTheNext)
     t.block.setFault(3, {Kind::errorCode, 4, {}});
     t.dialogs.yesNoAnswers = {true};
     t.run();
-    EXPECT_EQ(t.dialogs.shown,
-              (std::vector{Question(u"Недопустимая операция! Пропустить блок?"), Finished()}));
+    EXPECT_EQ(t.dialogs.shown, (std::vector{Question(u"Недопустимая операция! Пропустить блок?"), Finished()}));
     EXPECT_TRUE(t.imageStored(t.project->blocks[0]));
     EXPECT_TRUE(t.imageStored(t.project->blocks[1]));
     EXPECT_EQ(t.block.structureMemory().size(), 30u);
@@ -195,21 +193,64 @@ const Text kNoAccess = u"Нет прав доступа к имитатору К
 
 const std::vector<FailureCase> kFailures = {
     {"OpenFails", [](auto& b) { b.setOpenResult(BridgeStatus::failed); }, {kOpenFailedMessage}, 0},
-    {"OpenNotPermitted", [](auto& b) { b.setOpenResult(BridgeStatus::permissionDenied); },
-     {kOpenFailedMessage, kNoAccess}, 0},
-    {"SpeedRejected", [](auto& b) { b.setRejectedSetting(SimulatedControlBlock::Setting::speed); },
-     {kDeviceErrorMessage}, 0},
-    {"FormatRejected", [](auto& b) { b.setRejectedSetting(SimulatedControlBlock::Setting::characterFormat); },
-     {kDeviceErrorMessage}, 0},
-    {"FlowControlRejected", [](auto& b) { b.setRejectedSetting(SimulatedControlBlock::Setting::flowControl); },
-     {kDeviceErrorMessage}, 0},
-    {"FirstWriteFails", [](auto& b) { b.setFault(0, {Kind::failWrite, 0, {}}); }, {kDeviceErrorMessage}, 0},
-    {"LaterWriteFails", [](auto& b) { b.setFault(7, {Kind::failWrite, 0, {}}); }, {kDeviceErrorMessage}, 7},
-    {"ShortWrite", [](auto& b) { b.setFault(2, {Kind::shortWrite, 0, {}}); }, {kDeviceErrorMessage}, 2},
-    {"UnpluggedMidWrite", [](auto& b) { b.setFault(5, {Kind::vanish, 0, {}}); }, {kDeviceErrorMessage}, 6},
-    {"Silent", [](auto& b) { b.setFault(2, {Kind::silent, 0, {}}); }, {kChecksumErrorMessage}, 3},
-    {"CorruptChecksum", [](auto& b) { b.setFault(9, {Kind::corruptChecksum, 0, {}}); }, {kChecksumErrorMessage}, 10},
-    {"OneByteReply", [](auto& b) { b.setFault(1, {Kind::reply, 0, {0x00}}); }, {kChecksumErrorMessage}, 2},
+    {"OpenNotPermitted",
+     [](auto& b) { b.setOpenResult(BridgeStatus::permissionDenied); },
+     {kOpenFailedMessage, kNoAccess},
+     0},
+    {"SpeedRejected",
+     [](auto& b) { b.setRejectedSetting(SimulatedControlBlock::Setting::speed); },
+     {kDeviceErrorMessage},
+     0},
+    {"FormatRejected",
+     [](auto& b) { b.setRejectedSetting(SimulatedControlBlock::Setting::characterFormat); },
+     {kDeviceErrorMessage},
+     0},
+    {"FlowControlRejected",
+     [](auto& b) { b.setRejectedSetting(SimulatedControlBlock::Setting::flowControl); },
+     {kDeviceErrorMessage},
+     0},
+    {"FirstWriteFails",
+     [](auto& b) {
+         b.setFault(0, {Kind::failWrite, 0, {}});
+     },
+     {kDeviceErrorMessage},
+     0},
+    {"LaterWriteFails",
+     [](auto& b) {
+         b.setFault(7, {Kind::failWrite, 0, {}});
+     },
+     {kDeviceErrorMessage},
+     7},
+    {"ShortWrite",
+     [](auto& b) {
+         b.setFault(2, {Kind::shortWrite, 0, {}});
+     },
+     {kDeviceErrorMessage},
+     2},
+    {"UnpluggedMidWrite",
+     [](auto& b) {
+         b.setFault(5, {Kind::vanish, 0, {}});
+     },
+     {kDeviceErrorMessage},
+     6},
+    {"Silent",
+     [](auto& b) {
+         b.setFault(2, {Kind::silent, 0, {}});
+     },
+     {kChecksumErrorMessage},
+     3},
+    {"CorruptChecksum",
+     [](auto& b) {
+         b.setFault(9, {Kind::corruptChecksum, 0, {}});
+     },
+     {kChecksumErrorMessage},
+     10},
+    {"OneByteReply",
+     [](auto& b) {
+         b.setFault(1, {Kind::reply, 0, {0x00}});
+     },
+     {kChecksumErrorMessage},
+     2},
 };
 
 class TransferFailure : public testing::TestWithParam<FailureCase> {};

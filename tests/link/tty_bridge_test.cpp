@@ -43,9 +43,9 @@ TEST(TtyBridge, WriteOverAPseudoTerminalFillsTheSimulatedMemory)
     for (const auto& [address, byte] : w.block.structureMemory())
         stored.push_back(byte);
     EXPECT_EQ(stored, w.project->structureFile);
-    EXPECT_EQ(w.block.programWords(5, 10), std::vector<std::optional<std::uint16_t>>(
-                                               w.project->blocks[0].codeWords.begin(),
-                                               w.project->blocks[0].codeWords.begin() + 10));
+    EXPECT_EQ(w.block.programWords(5, 10),
+              std::vector<std::optional<std::uint16_t>>(w.project->blocks[0].codeWords.begin(),
+                                                        w.project->blocks[0].codeWords.begin() + 10));
     const auto& image = w.project->blocks[1].codeWords;
     EXPECT_EQ(w.block.programWords(2, 50),
               std::vector<std::optional<std::uint16_t>>(image.begin(), image.begin() + 50));
@@ -73,7 +73,8 @@ TEST(TtyBridge, ErrorReplyOverThePseudoTerminalAsksToSkip)
     PtyWrite w;
     w.block.setFault(4, {Kind::errorCode, 5, {}});
     w.dialogs.yesNoAnswers = {true};
-    EXPECT_EQ(w.run(), (std::vector<Text>{u"Превышено время ожидания ответа! Пропустить блок?", kWriteFinishedMessage}));
+    EXPECT_EQ(w.run(),
+              (std::vector<Text>{u"Превышено время ожидания ответа! Пропустить блок?", kWriteFinishedMessage}));
     EXPECT_TRUE(w.block.programMemory(5).empty());
     EXPECT_EQ(w.block.programMemory(2).size(), 2 * 56u);
 }

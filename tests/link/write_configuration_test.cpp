@@ -20,7 +20,7 @@ const std::vector<CheckCase> kChecks = {
     {"NoBridge", [](auto& b, auto&) { b.setDeviceCount(0); }, kNoControlBlockMessage},
     {"TwoBridges", [](auto& b, auto&) { b.setDeviceCount(2); }, kSeveralControlBlocksMessage},
     {"NothingGenerated", [](auto&, auto& p) { p.generatedBlocks.clear(); }, kNotGeneratedMessage},
-    {"ListedButNoImages",  // as right after a project is opened
+    {"ListedButNoImages", // as right after a project is opened
      [](auto&, Project& p) {
          p.structureFile.clear();
          for (BlockRecord& block : p.blocks)
@@ -33,9 +33,11 @@ const std::vector<CheckCase> kChecks = {
      u"Ошибка! Запись невозможна: последняя генерация показала сообщение «Ошибка! Переменная ВОД 009 не найдена!». "
      u"Исправьте причину и снова нажмите «Генерировать»."},
     {"BindingChangedSinceGeneration", [](auto&, Project& p) { p.blocks[0].outputSources[1] = u"A000"; },
-     u"Ошибка! Проект изменён после генерации (адреса, функции или связи выходов). Нажмите «Генерировать» перед записью."},
+     u"Ошибка! Проект изменён после генерации (адреса, функции или связи выходов). Нажмите «Генерировать» перед "
+     u"записью."},
     {"AddressChangedSinceGeneration", [](auto&, Project& p) { p.blocks[1].address = 3; },
-     u"Ошибка! Проект изменён после генерации (адреса, функции или связи выходов). Нажмите «Генерировать» перед записью."},
+     u"Ошибка! Проект изменён после генерации (адреса, функции или связи выходов). Нажмите «Генерировать» перед "
+     u"записью."},
     // The words themselves are checked once more, as they will be sent.
     {"AWordChangedAfterGeneration",
      [](auto&, Project& p) {

@@ -18,7 +18,10 @@ TEST(CommitFunction, RefusalsInTheirOrderWithTheirMessages)
         {FunctionKind::breakerFailure, {}, {u"ВОД 001", u"ВОД 002"}, u"Ошибка! Не указаны аргументы Т-входа!"},
         {FunctionKind::breakerFailure, {u"ВОД 001", u"ВОД 002"}, {}, u"Ошибка! Слишком много аргументов Т-входа!"},
         {FunctionKind::breakerFailure, {u"ВОД 001"}, {}, u"Ошибка! Не указаны аргументы М-входа!"},
-        {FunctionKind::breakerFailure, {u"ВОД 001"}, {u"ВОД 002", u"ВОД 003"}, u"Ошибка! Слишком много аргументов М-входа!"},
+        {FunctionKind::breakerFailure,
+         {u"ВОД 001"},
+         {u"ВОД 002", u"ВОД 003"},
+         u"Ошибка! Слишком много аргументов М-входа!"},
         {FunctionKind::AND, {u"ВОД 002", u"ВОД 001"}, {}, u"Ошибка! Дублирование! Функция уже определена как A000"},
     };
     for (const Case& c : cases) {
@@ -40,10 +43,10 @@ TEST(CommitFunction, NumbersFollowTheLastEntryWhateverItsKind)
     Commit(project, dialogs, FunctionKind::OR, {u"ВОД 001", u"ВОД 002"});
     Commit(project, dialogs, FunctionKind::AND, {u"ВОД 003", u"O002", u"A000", u"U001"});
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(FunctionTexts(project), (std::vector<Text>{u"A000{A(ВОД 001,ВОД 002)}", u"U001{(T(A000),M(МТЗ 001))УРОВ1}",
-                                                         u"O002{O(ВОД 001,ВОД 002)}", u"A003{A(A000,O002,U001,ВОД 003)}"}));
-    EXPECT_EQ(project.functions[0].program,
-              (std::vector<Text>{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV A000"}));
+    EXPECT_EQ(FunctionTexts(project),
+              (std::vector<Text>{u"A000{A(ВОД 001,ВОД 002)}", u"U001{(T(A000),M(МТЗ 001))УРОВ1}",
+                                 u"O002{O(ВОД 001,ВОД 002)}", u"A003{A(A000,O002,U001,ВОД 003)}"}));
+    EXPECT_EQ(project.functions[0].program, (std::vector<Text>{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV A000"}));
     EXPECT_EQ(project.breakerFailureCount, 1);
 
     project.functions.pop_back();
@@ -233,7 +236,7 @@ TEST(ChangeFunction, TheChangedEntryIsFoundByNameAfterTheListChanged)
     Commit(project, dialogs, FunctionKind::AND, {u"ВОД 003", u"ВОД 004"});
 
     FunctionEditorState editor;
-    ChangeFunction(project, editor, 1); // A001
+    ChangeFunction(project, editor, 1);                 // A001
     project.functions.erase(project.functions.begin()); // A000 deleted meanwhile
     editor.arguments = {u"ВОД 001", u"ВОД 004"};
     ASSERT_EQ(CommitFunction(project, editor, {}, dialogs).outcome, CommitOutcome::replaced);
@@ -258,8 +261,7 @@ TEST(ChangeFunction, AnEntryThatCannotBeBuiltDoesNotStopTheCommit)
     ChangeFunction(project, editor, 0);
     editor.arguments = {u"ВОД 001", u"ВОД 003"};
     ASSERT_EQ(CommitFunction(project, editor, {}, dialogs).outcome, CommitOutcome::replaced);
-    EXPECT_EQ(project.functions[0].program,
-              (std::vector<Text>{u"ST1", u"AND ВОД 001", u"AND ВОД 003", u"SAV A000"}));
+    EXPECT_EQ(project.functions[0].program, (std::vector<Text>{u"ST1", u"AND ВОД 001", u"AND ВОД 003", u"SAV A000"}));
     EXPECT_TRUE(project.functions[1].program.empty());
     EXPECT_TRUE(dialogs.texts().back().starts_with(u"Ошибка! Для функций ниже программы не построены:\nU001: "));
 }

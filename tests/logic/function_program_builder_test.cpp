@@ -1,9 +1,9 @@
-#include "logic/function_program_builder.h"
 #include "logic/function_closure.h"
+#include "logic/function_program_builder.h"
+#include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 #include "logic/merged_program.h"
 #include "logic/program_check.h"
-#include "logic/function_program_rebuild.h"
 #include "support/recording_dialogs.h"
 #include "support/signal_lists.h"
 
@@ -50,12 +50,12 @@ TEST(FunctionProgramBuilder, SensorsOnly)
 
 TEST(FunctionProgramBuilder, NestedFunctionBeforeAnotherKeepsItsStoreTheLastGetsATentativeOne)
 {
-    Project project = ProjectOf(
-        {u"A000{A(ВОД 001,ВОД 002)}", u"A001{A(ВОД 003,ВОД 004)}", u"O002{O(A000,A001,МТЗ 001)}"});
+    Project project =
+        ProjectOf({u"A000{A(ВОД 001,ВОД 002)}", u"A001{A(ВОД 003,ВОД 004)}", u"O002{O(A000,A001,МТЗ 001)}"});
     ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     EXPECT_EQ(ProgramOf(project, u"O002"),
-              (ProgramText{u"ST1", u"AND ВОД 003", u"AND ВОД 004", u"SAV A001", u"ST1", u"AND ВОД 001",
-                           u"AND ВОД 002", u"#SAV A000", u"ORL МТЗ 001", u"ORL A001", u"SAV O002"}));
+              (ProgramText{u"ST1", u"AND ВОД 003", u"AND ВОД 004", u"SAV A001", u"ST1", u"AND ВОД 001", u"AND ВОД 002",
+                           u"#SAV A000", u"ORL МТЗ 001", u"ORL A001", u"SAV O002"}));
 }
 
 TEST(FunctionProgramBuilder, BreakerFailureStoresItsInputsIntoItsRegisters)
@@ -131,8 +131,8 @@ TEST(FunctionProgramBuilder, TextWithoutEntryIsReported)
 // stands between it and the first: A002 would lose the condition ВОД 003.
 TEST(MergingRuleFaults, DuplicateAcrossAnOrChain)
 {
-    Project project = ProjectOf({u"A000{A(ВОД 002,ВОД 003)}", u"O001{O(A000,ЗМН 002,МТЗ 001)}",
-                                 u"A002{A(O001,ВОД 001,ВОД 003,МТЗ 001)}"});
+    Project project = ProjectOf(
+        {u"A000{A(ВОД 002,ВОД 003)}", u"O001{O(A000,ЗМН 002,МТЗ 001)}", u"A002{A(O001,ВОД 001,ВОД 003,МТЗ 001)}"});
     ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
     const auto merged = BuildMergedFunctionProgram(project, project.functions[2].text);
     ASSERT_TRUE(merged);
@@ -149,9 +149,9 @@ TEST(MergingRuleFaults, DuplicateAcrossAnOrChain)
 // nested function of A005, only its first segment is carried over.
 TEST(MergingRuleFaults, MergeDropsTheLinesAfterTheLastSegment)
 {
-    Project project = ProjectOf({u"A000{A(ВОД 001,ВОД 002)}", u"O001{O(A000,МТЗ 001)}", u"A002{A(ВОД 004,ВОД 006)}",
-                                 u"A003{A(A000,O001,ВОД 003)}", u"A004{A(A002,ВОД 005)}",
-                                 u"A005{A(A003,A004,ВОД 005)}"});
+    Project project =
+        ProjectOf({u"A000{A(ВОД 001,ВОД 002)}", u"O001{O(A000,МТЗ 001)}", u"A002{A(ВОД 004,ВОД 006)}",
+                   u"A003{A(A000,O001,ВОД 003)}", u"A004{A(A002,ВОД 005)}", u"A005{A(A003,A004,ВОД 005)}"});
     BuildAllByMergingRules(project);
     EXPECT_FALSE(MergedProgramIsRight(project, u"A005"));
     ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
@@ -195,9 +195,9 @@ TEST(ProgramCheck, RefusesWhatLaterMergesCannotUse)
     ASSERT_TRUE(closure);
     const std::pair<ProgramText, ProgramVerdict> cases[] = {
         {{u"ST1", u"AND ВОД 002", u"AND ВОД 001", u"SAV A000"}, ProgramVerdict::right},
-        {{u"ST1", u"AND ВОД 001", u"SAV A000"}, ProgramVerdict::wrong},                  // wrong value
-        {{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV A000", u"ST0"}, ProgramVerdict::wrong}, // open segment
-        {{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"#SAV A000"}, ProgramVerdict::wrong}, // no final store
+        {{u"ST1", u"AND ВОД 001", u"SAV A000"}, ProgramVerdict::wrong},                              // wrong value
+        {{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV A000", u"ST0"}, ProgramVerdict::wrong},      // open segment
+        {{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"#SAV A000"}, ProgramVerdict::wrong},             // no final store
         {{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV O001", u"SAV A000"}, ProgramVerdict::wrong}, // foreign cell
     };
     for (const auto& [program, verdict] : cases)

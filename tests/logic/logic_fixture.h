@@ -14,7 +14,7 @@ inline Project SmallLogicProject()
     project.discreteInputs.add(u"МТЗ 001");
     project.discreteInputs.add(u"ЗМН 002");
     const std::pair<const char16_t*, const char16_t*> outputs[] = {{u"Откл Q1", u"Запрет АПВ Q1"},
-                                                                    {u"Откл Q2", u"Откл Q1"}};
+                                                                   {u"Откл Q2", u"Откл Q1"}};
     for (std::size_t i = 0; i < 2; ++i) {
         BlockRecord& block = project.blocks[i];
         block.name = i == 0 ? u"КРЛ-1 Q1" : u"КРЛ-1 Q2";
@@ -32,8 +32,8 @@ inline Project SmallLogicProject()
 }
 
 // Commits a function over the given argument texts.
-inline CommitResult Commit(Project& project, RecordingDialogs& dialogs, FunctionKind kind,
-                           std::vector<Text> arguments, std::vector<Text> mInputs = {})
+inline CommitResult Commit(Project& project, RecordingDialogs& dialogs, FunctionKind kind, std::vector<Text> arguments,
+                           std::vector<Text> mInputs = {})
 {
     FunctionEditorState editor;
     editor.kind = kind;
@@ -41,4 +41,3 @@ inline CommitResult Commit(Project& project, RecordingDialogs& dialogs, Function
     AddArguments(editor.mInputs, mInputs);
     return CommitFunction(project, editor, {}, dialogs);
 }
-

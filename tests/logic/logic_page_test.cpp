@@ -26,8 +26,8 @@ TEST(FunctionProgramView, TextRulesAndProgram)
     RecordingDialogs dialogs;
     Commit(project, dialogs, FunctionKind::AND, {u"ВОД 001", u"ВОД 002"});
     EXPECT_EQ(FunctionProgramView(project, 0),
-              (std::vector<Text>{u"A000{A(ВОД 001,ВОД 002)}", u"===============================================", u"ST1",
-                                 u"AND ВОД 001", u"AND ВОД 002", u"SAV A000",
+              (std::vector<Text>{u"A000{A(ВОД 001,ВОД 002)}", u"===============================================",
+                                 u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV A000",
                                  u"***********************************************"}));
 }
 
@@ -40,8 +40,9 @@ TEST(DeleteFunctions, FromTheLastEntryStoppingAtTheFirstRefusal)
     Commit(project, dialogs, FunctionKind::AND, {u"ВОД 003", u"ВОД 004"}); // A002
 
     EXPECT_TRUE(DeleteFunctions(project, {0, 2}, dialogs)); // A002 goes, A000 is used by O001
-    EXPECT_EQ(dialogs.texts(),
-              (std::vector<Text>{u"Ошибка! Функция уже используется в логике! Удалите все функции где задействована A000"}));
+    EXPECT_EQ(
+        dialogs.texts(),
+        (std::vector<Text>{u"Ошибка! Функция уже используется в логике! Удалите все функции где задействована A000"}));
     EXPECT_EQ(FunctionTexts(project), (std::vector<Text>{u"A000{A(ВОД 001,ВОД 002)}", u"O001{O(A000,ВОД 003)}"}));
 
     EXPECT_TRUE(DeleteFunctions(project, {0, 1}, dialogs)); // the later one first: both go
@@ -60,7 +61,8 @@ TEST(DeleteFunctions, ANameInsideALongerNameBlocksTooAndABoundFunctionStays)
 
     ASSERT_EQ(BindOutput(project, Select({}, {}, {1}, 0), dialogs), BindOutcome::bound);
     EXPECT_FALSE(DeleteFunctions(project, {1}, dialogs));
-    EXPECT_EQ(dialogs.texts().back(), u"Ошибка! Функция O101 связана с дискретным выходом «O101=Запрет АПВ Q1»! Сначала развяжите выход.");
+    EXPECT_EQ(dialogs.texts().back(),
+              u"Ошибка! Функция O101 связана с дискретным выходом «O101=Запрет АПВ Q1»! Сначала развяжите выход.");
     EXPECT_EQ(project.functions.size(), 2u);
 }
 
@@ -77,7 +79,8 @@ TEST(BindOutput, RefusalsAndWhichSelectionsClear)
     const Case cases[] = {
         {Select({0}, {}, {0}, 1), u"Ошибка! Выбрано более одного аргумента!", BindOutcome::refusedClearSelections},
         {Select({}, {}, {}, 1), u"Ошибка! Не выбрано ни одного аргумента!", BindOutcome::refusedClearSelections},
-        {Select({1}, {}, {}, std::nullopt), u"Ошибка! Не выбрано ни одного выхода!", BindOutcome::refusedClearSelections},
+        {Select({1}, {}, {}, std::nullopt), u"Ошибка! Не выбрано ни одного выхода!",
+         BindOutcome::refusedClearSelections},
     };
     for (const Case& c : cases) {
         dialogs.shown.clear();

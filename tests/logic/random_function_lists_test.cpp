@@ -3,12 +3,12 @@
 // is wrong. The judge runs the programs on every input combination, 64 at a
 // time as bits of a word, independently of the decision diagrams the builder
 // checks with.
-#include "program/one_bit_machine.h"
 #include "logic/function_closure.h"
 #include "logic/function_program_builder.h"
 #include "logic/function_text.h"
 #include "logic/function_values.h"
 #include "logic/merged_program.h"
+#include "program/one_bit_machine.h"
 #include "support/recording_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,8 @@ public:
                 name = u"U" + ZeroPadded(static_cast<long long>(number), 3);
                 const Text t = argument(true);
                 const Text m = argument(true);
-                definition = u"(T(" + t + u"),M(" + m + u"))УРОВ" + Decimal(static_cast<long long>(list.breakerFailureNames.size()) + 1);
+                definition = u"(T(" + t + u"),M(" + m + u"))УРОВ" +
+                             Decimal(static_cast<long long>(list.breakerFailureNames.size()) + 1);
             } else {
                 const bool isAnd = kind < 4 || (kind >= 8 && pick(0, 1) == 0);
                 name = Text(isAnd ? u"A" : u"O") + ZeroPadded(static_cast<long long>(number), 3);
@@ -75,7 +76,8 @@ public:
                 const int argumentCount = pick(2, 5);
                 for (int i = 0; i < argumentCount; ++i)
                     arguments.push_back(argument(false));
-                std::sort(arguments.begin(), arguments.end(), [](const Text& a, const Text& b) { return ListTextLess(a, b); });
+                std::sort(arguments.begin(), arguments.end(),
+                          [](const Text& a, const Text& b) { return ListTextLess(a, b); });
                 definition = Text(isAnd ? u"A(" : u"O(");
                 for (std::size_t i = 0; i < arguments.size(); ++i)
                     definition += (i ? u"," : u"") + arguments[i];
@@ -105,10 +107,8 @@ private:
                     deepest = i;
             return deepest;
         }
-        case 1:
-            return static_cast<std::size_t>(last - std::min(pick(0, 3), last));
-        default:
-            return static_cast<std::size_t>(pick(0, last));
+        case 1: return static_cast<std::size_t>(last - std::min(pick(0, 3), last));
+        default: return static_cast<std::size_t>(pick(0, last));
         }
     }
 
@@ -182,7 +182,8 @@ bool ComputesItsFunctions(const FunctionClosure& closure, const ProgramText& pro
     ProgramText unmarked = program;
     StripMarks(unmarked);
     const ParsedFunction& function = closure.function();
-    if (function.kind != FunctionKind::breakerFailure && (unmarked.empty() || unmarked.back() != u"SAV " + function.name))
+    if (function.kind != FunctionKind::breakerFailure &&
+        (unmarked.empty() || unmarked.back() != u"SAV " + function.name))
         return false;
     WordAlgebra algebra(variables);
     const auto expected = EvaluateFunctions(closure, algebra);
@@ -244,17 +245,14 @@ void CheckList(const RandomList& list, Tally& tally)
         EXPECT_TRUE(ComputesItsFunctions(*closure, entry.program, variables)) << ToUtf8(entry.text);
         const auto merged = BuildMergedFunctionProgram(project, entry.text);
         switch (shapes[i]) {
-        case ProgramShape::merged:
-            EXPECT_EQ(entry.program, merged);
-            break;
+        case ProgramShape::merged: EXPECT_EQ(entry.program, merged); break;
         case ProgramShape::plainInsteadOfWrong:
-            EXPECT_FALSE(merged && ComputesItsFunctions(*closure, *merged, variables)) << "a right merged program was replaced: " << ToUtf8(entry.text);
+            EXPECT_FALSE(merged && ComputesItsFunctions(*closure, *merged, variables))
+                << "a right merged program was replaced: " << ToUtf8(entry.text);
             ++tally.mergedWrong;
             anyWrong = true;
             break;
-        case ProgramShape::plainUnchecked:
-            ++tally.unchecked;
-            break;
+        case ProgramShape::plainUnchecked: ++tally.unchecked; break;
         }
         if (::testing::Test::HasFailure()) {
             for (const Text& text : list.texts)

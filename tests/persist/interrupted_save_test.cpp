@@ -93,10 +93,10 @@ TEST(SaveJournal, TextReadsBackAndAnythingElseIsNoJournal)
     EXPECT_EQ(ParseSaveJournal(text), journal);
 
     for (const std::string& broken : {text.substr(0, text.size() - 1), text.substr(0, text.size() - 4),
-                                     std::string("x") + text, text + "file 1 0 x\n", text + "end\n",
-                                     std::string("mini_Tarvel save journal 1\nfile 3 352441c pump.tv1\nend\n"),
-                                     std::string("mini_Tarvel save journal 1\nfile -3 352441c2 pump.tv1\nend\n"),
-                                     std::string("mini_Tarvel save journal 1\nfile 3 352441c2 \nend\n")})
+                                      std::string("x") + text, text + "file 1 0 x\n", text + "end\n",
+                                      std::string("mini_Tarvel save journal 1\nfile 3 352441c pump.tv1\nend\n"),
+                                      std::string("mini_Tarvel save journal 1\nfile -3 352441c2 pump.tv1\nend\n"),
+                                      std::string("mini_Tarvel save journal 1\nfile 3 352441c2 \nend\n")})
         EXPECT_FALSE(ParseSaveJournal(broken)) << broken;
 }
 
@@ -106,12 +106,18 @@ TEST_F(TwoProjects, SaveWritesFlushesJournalsThenReplaces)
     RestoreFolder(folder, savedA);
     FaultyFolder record;
     SaveProjectFiles(*b, folder, u"p", record);
-    const std::vector<std::string> expected = {
-        "write p.tv1.saving", "write p.lb1.saving", "write p.lb2.saving", "write p.lb3.saving",
-        "write p_part0.ob3.saving", "write p.lb4.saving", "write p.lb5.saving", "write p.uul.saving",
-        "write p.uul.journal.saving", "sync", "rename p.uul.journal.saving", "sync", "rename p.uul.saving",
-        "rename p.tv1.saving", "rename p.lb1.saving", "rename p.lb2.saving", "rename p.lb3.saving",
-        "rename p_part0.ob3.saving", "rename p.lb4.saving", "rename p.lb5.saving", "remove p_part1.ob3", "sync", "remove p.uul.journal", "sync"};
+    const std::vector<std::string> expected = {"write p.tv1.saving",          "write p.lb1.saving",
+                                               "write p.lb2.saving",          "write p.lb3.saving",
+                                               "write p_part0.ob3.saving",    "write p.lb4.saving",
+                                               "write p.lb5.saving",          "write p.uul.saving",
+                                               "write p.uul.journal.saving",  "sync",
+                                               "rename p.uul.journal.saving", "sync",
+                                               "rename p.uul.saving",         "rename p.tv1.saving",
+                                               "rename p.lb1.saving",         "rename p.lb2.saving",
+                                               "rename p.lb3.saving",         "rename p_part0.ob3.saving",
+                                               "rename p.lb4.saving",         "rename p.lb5.saving",
+                                               "remove p_part1.ob3",          "sync",
+                                               "remove p.uul.journal",        "sync"};
     EXPECT_EQ(record.done, expected);
     EXPECT_EQ(SnapshotOf(folder), savedB);
 }
@@ -136,8 +142,8 @@ TEST_F(TwoProjects, SaveCutAtAnyStepGivesTheOldOrTheNewProject)
 
         for (const bool after : {false, true}) {
             for (std::size_t k = 0; k < whole.done.size(); ++k) {
-                const std::string trial = std::string(fewerFunctions ? "A→B" : "B→A") + (after ? " after " : " before ") +
-                                          whole.done[k];
+                const std::string trial =
+                    std::string(fewerFunctions ? "A→B" : "B→A") + (after ? " after " : " before ") + whole.done[k];
                 RestoreFolder(folder, savedFrom);
                 FaultyFolder faulty;
                 faulty.failAt = k;
@@ -235,9 +241,10 @@ TEST_F(TwoProjects, DamagedFilesOfAnInterruptedSave)
         std::string bytes;
         Text says;
     };
-    for (const Case& c : {Case{"p.lb4.saving", "Откл\r\n", u"«" + FromUtf8((folder / "p.lb4.saving").string()) + u"» не такой"},
-                          Case{"p.uul.journal", "mini_Tarvel save journal 1\nfile 3 00000000 p.tv1\n", u"повреждён"},
-                          Case{"p.uul.journal", "mini_Tarvel save journal 1\nfile 3 00000000 ../p.tv1\nend\n", u"повреждён"}}) {
+    for (const Case& c :
+         {Case{"p.lb4.saving", "Откл\r\n", u"«" + FromUtf8((folder / "p.lb4.saving").string()) + u"» не такой"},
+          Case{"p.uul.journal", "mini_Tarvel save journal 1\nfile 3 00000000 p.tv1\n", u"повреждён"},
+          Case{"p.uul.journal", "mini_Tarvel save journal 1\nfile 3 00000000 ../p.tv1\nend\n", u"повреждён"}}) {
         interruptedBefore(15);
         WriteFileBytes(folder / c.file, c.bytes);
         const FolderSnapshot before = SnapshotOf(folder);
@@ -270,9 +277,10 @@ TEST_F(TwoProjects, TemporariesWithoutAJournalAreLeftOverAndDiscarded)
     ASSERT_TRUE(viewed);
     EXPECT_EQ(ProjectDifference(*viewed, *a), "");
     EXPECT_EQ(SnapshotOf(folder), before);
-    EXPECT_EQ(read.texts(), std::vector<Text>{u"В папке проекта «" + FromUtf8((folder / "p.uul").string()) +
-                                              u"» остались временные файлы незавершённой записи (p.lb1.saving, "
-                                              u"p_part9.ob3.saving): проект прочитан без них. Файлы в папке не изменены."});
+    EXPECT_EQ(read.texts(),
+              std::vector<Text>{u"В папке проекта «" + FromUtf8((folder / "p.uul").string()) +
+                                u"» остались временные файлы незавершённой записи (p.lb1.saving, "
+                                u"p_part9.ob3.saving): проект прочитан без них. Файлы в папке не изменены."});
 
     EXPECT_EQ(ProjectDifference(Open(folder / "p.uul"), *a), "");
     EXPECT_FALSE(fs::exists(folder / "p.lb1.saving"));
@@ -284,8 +292,8 @@ TEST_F(TwoProjects, ReadOnlyFolderKeepsTheEarlierSave)
 {
     const Path folder = FreshFolder("read_only_save");
     RestoreFolder(folder, savedA);
-    const auto readAndSearch = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                               fs::perms::others_exec;
+    const auto readAndSearch =
+        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(folder, readAndSearch);
     // Root writes anywhere: save as an ordinary user.
     const bool asRoot = geteuid() == 0;

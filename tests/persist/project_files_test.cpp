@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kPumpFiles[] = {"pump.tv1", "pump.lb1", "pump.lb2", "pump.lb3", "pump.lb4",
+const char* const kPumpFiles[] = {"pump.tv1", "pump.lb1",       "pump.lb2",       "pump.lb3", "pump.lb4",
                                   "pump.lb5", "pump_part0.ob3", "pump_part1.ob3", "pump.uul"};
 
 Project OpenPump(const Path& folder, RecordingDialogs& dialogs)
@@ -104,7 +104,7 @@ TEST(ProjectFiles, EmptyStartProjectStoresTypeZero)
     EXPECT_EQ(Bytes(folder / "e.lb3"), "");
     const Lines uul = ReadTextLines(folder / "e.uul");
     ASSERT_EQ(uul.size(), kUulLineCount);
-    EXPECT_EQ(uul[4], u"0");       // type of record 0
+    EXPECT_EQ(uul[4], u"0"); // type of record 0
     EXPECT_EQ(uul[3 + 21 + 1], u"0");
 }
 
@@ -159,9 +159,12 @@ TEST(ProjectFiles, MissingCompanionsShowTheirMessagesAndKeepTheOpenProject)
         const char16_t* message;
     };
     const Case cases[] = {
-        {"pump.tv1", u"Ошибка! Файла *.tv1 явно не хватает!"}, {"pump.lb1", u"Ошибка! Файла *.lb1 явно не хватает!"},
-        {"pump.lb2", u"Ошибка! Файла *.lb2 явно не хватает!"}, {"pump.lb3", u"Ошибка! Файла *.lb3 явно не хватает!"},
-        {"pump.lb4", u"Ошибка! Файла *.lb4 явно не хватает!"}, {"pump.lb5", u"Ошибка! Файла *.lb5 явно не хватает!"},
+        {"pump.tv1", u"Ошибка! Файла *.tv1 явно не хватает!"},
+        {"pump.lb1", u"Ошибка! Файла *.lb1 явно не хватает!"},
+        {"pump.lb2", u"Ошибка! Файла *.lb2 явно не хватает!"},
+        {"pump.lb3", u"Ошибка! Файла *.lb3 явно не хватает!"},
+        {"pump.lb4", u"Ошибка! Файла *.lb4 явно не хватает!"},
+        {"pump.lb5", u"Ошибка! Файла *.lb5 явно не хватает!"},
         {"pump_part1.ob3", u"Ошибка! Файла pump_part1.ob3 явно не хватает!"},
     };
     for (const Case& c : cases) {
@@ -267,9 +270,10 @@ TEST(ProjectFiles, StoredFunctionProgramsAreRebuiltFromTheirTexts)
     const Project project = OpenPump(folder, dialogs);
     EXPECT_EQ(project.functions[1].program,
               (std::vector<Text>{u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"#SAV A000", u"ORL МТЗ 001", u"SAV O001"}));
-    EXPECT_EQ(dialogs.texts(),
-              (std::vector<Text>{u"Программы функций O001 в файлах проекта отличались от построенных по тексту функций и "
-                                 u"построены заново."}));
+    EXPECT_EQ(
+        dialogs.texts(),
+        (std::vector<Text>{u"Программы функций O001 в файлах проекта отличались от построенных по тексту функций и "
+                           u"построены заново."}));
 }
 
 TEST(ProjectFiles, FunctionThatCannotBeBuiltOpensWithoutAProgram)
@@ -279,7 +283,9 @@ TEST(ProjectFiles, FunctionThatCannotBeBuiltOpensWithoutAProgram)
     RecordingDialogs dialogs;
     const Project project = OpenPump(folder, dialogs);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.texts()[0], u"Ошибка! Для функций ниже программы не построены:\nO001: функция A009 не задана выше в списке функций\nИсправьте или удалите эти функции: пока они есть, генерация сообщает об ошибке и запись в устройство невозможна.");
+    EXPECT_EQ(dialogs.texts()[0], u"Ошибка! Для функций ниже программы не построены:\nO001: функция A009 не задана "
+                                  u"выше в списке функций\nИсправьте или удалите эти функции: пока они есть, генерация "
+                                  u"сообщает об ошибке и запись в устройство невозможна.");
     EXPECT_FALSE(project.functions[0].program.empty());
     EXPECT_TRUE(project.functions[1].program.empty());
 }

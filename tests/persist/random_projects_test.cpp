@@ -35,8 +35,8 @@ Lines Description()
     Lines lines;
     for (std::size_t b = 1; b <= kSensorBlocks; ++b) {
         const Text n = Decimal(static_cast<long long>(b));
-        lines.insert(lines.end(), {u"КСД-1 Ячейка " + n, u"ВОД " + n + u"-отсек",
-                                   u"МТЗ-" + n + u" (Ввод " + n + u")", u"Нет", u"Нет"});
+        lines.insert(lines.end(), {u"КСД-1 Ячейка " + n, u"ВОД " + n + u"-отсек", u"МТЗ-" + n + u" (Ввод " + n + u")",
+                                   u"Нет", u"Нет"});
     }
     for (std::size_t b = 1; b <= kRelayBlocks; ++b) {
         const Text n = Decimal(static_cast<long long>(b));
@@ -74,7 +74,9 @@ private:
     {
         const int roll = pick(0, 99);
         if (!project.functions.empty() && roll < 40)
-            return FunctionNameOf(project.functions[static_cast<std::size_t>(pick(0, static_cast<int>(project.functions.size()) - 1))].text);
+            return FunctionNameOf(
+                project.functions[static_cast<std::size_t>(pick(0, static_cast<int>(project.functions.size()) - 1))]
+                    .text);
         if (roll < 42)
             return u"A0" + Decimal(pick(10, 99)); // a function that does not exist, or stands later
         if (constants && roll >= 92)
@@ -109,8 +111,10 @@ private:
     {
         const int roll = pick(0, 9);
         if (roll < 2 || project.functions.empty())
-            return roll == 0 ? Text() : signals_[static_cast<std::size_t>(pick(0, static_cast<int>(signals_.size()) - 1))];
-        return FunctionNameOf(project.functions[static_cast<std::size_t>(pick(0, static_cast<int>(project.functions.size()) - 1))].text);
+            return roll == 0 ? Text()
+                             : signals_[static_cast<std::size_t>(pick(0, static_cast<int>(signals_.size()) - 1))];
+        return FunctionNameOf(
+            project.functions[static_cast<std::size_t>(pick(0, static_cast<int>(project.functions.size()) - 1))].text);
     }
 
     std::mt19937 random_;
@@ -164,7 +168,10 @@ public:
         return {definition.substr(3, m - 3), definition.substr(m + 4, definition.find(u"))") - m - 4)};
     }
 
-    const FunctionEntry& entry(const Text& name) { return project_.functions.at(*FindFunctionEntry(project_.functions, name)); }
+    const FunctionEntry& entry(const Text& name)
+    {
+        return project_.functions.at(*FindFunctionEntry(project_.functions, name));
+    }
 
 private:
     const Project& project_;
@@ -251,7 +258,8 @@ void JudgeImage(const Project& project, const BlockRecord& block)
             }
         }
         TextMeaning meaning(project, inputBits);
-        const std::uint64_t used = combinations - first >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (combinations - first)) - 1;
+        const std::uint64_t used =
+            combinations - first >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (combinations - first)) - 1;
         std::set<Text> breakerFailures;
         for (std::size_t output = 0; output < 2; ++output) {
             const Text& source = block.outputSources[output];
@@ -277,8 +285,9 @@ void JudgeImage(const Project& project, const BlockRecord& block)
 bool BoundToUnusable(const Project& project, const BlockRecord& block, const std::set<Text>& unusable)
 {
     for (const Text& source : block.outputSources)
-        if (unusable.contains(source) || ((source.starts_with(u"A") || source.starts_with(u"O") ||
-                                           source.starts_with(u"U")) && !FindFunctionEntry(project.functions, source)))
+        if (unusable.contains(source) ||
+            ((source.starts_with(u"A") || source.starts_with(u"O") || source.starts_with(u"U")) &&
+             !FindFunctionEntry(project.functions, source)))
             return true;
     return false;
 }

@@ -33,7 +33,8 @@ TEST(TreeFile, ALineTwoLevelsDeeperIsAnError)
 
 TEST(TreeFile, WrittenLinesReadBackTheSameTree)
 {
-    const std::vector<TreeNode> tree = {{u"ЛИРАН-Л", true, {{u"A", true, {{u"Вход1: Нет", true, {}}}}, {u"B", true, {}}}}};
+    const std::vector<TreeNode> tree = {
+        {u"ЛИРАН-Л", true, {{u"A", true, {{u"Вход1: Нет", true, {}}}}, {u"B", true, {}}}}};
     const Lines lines = TreeFileLines(tree);
     EXPECT_EQ(lines, (Lines{u"ЛИРАН-Л", u"\tA", u"\t\tВход1: Нет", u"\tB"}));
     EXPECT_EQ(Shape(ParseTreeFileLines(lines)), Shape(tree));

@@ -23,9 +23,9 @@ TEST(DecisionDiagrams, NodeLimitIsReported)
     DecisionDiagrams d(40);
     // (x0 ∧ x1) ∨ (x2 ∧ x3) ∨ … grows by two nodes per pair; fine here.
     auto sum = DecisionDiagrams::kFalse;
-    EXPECT_THROW(
-        for (std::uint32_t i = 0; i < 60; i += 2) sum = d.either(sum, d.both(d.variable(i), d.variable(i + 1))),
-        DecisionDiagrams::TooLarge);
+    EXPECT_THROW(for (std::uint32_t i = 0; i < 60; i += 2) sum =
+                     d.either(sum, d.both(d.variable(i), d.variable(i + 1))),
+                 DecisionDiagrams::TooLarge);
 }
 
 } // namespace

@@ -25,9 +25,9 @@ struct BitAlgebra {
 
 TEST(OneBitMachine, ComputesStoresAndReloads)
 {
-    const ProgramText program = {u"ST1",      u"AND ВОД 001", u"AND ВОД 002", u"SAV A000", u"ST0", u"ORL МТЗ 001",
-                                 u"ORL A000", u"SAV O001",    u"RED A000",    u"NOT",      u"SAV POP1", u"END",
-                                 u"SAV POP2"};
+    const ProgramText program = {u"ST1",         u"AND ВОД 001", u"AND ВОД 002", u"SAV A000", u"ST0",
+                                 u"ORL МТЗ 001", u"ORL A000",    u"SAV O001",    u"RED A000", u"NOT",
+                                 u"SAV POP1",    u"END",         u"SAV POP2"};
     for (int combination = 0; combination < 8; ++combination) {
         BitAlgebra algebra{{{u"ВОД 001", (combination & 1) != 0},
                             {u"ВОД 002", (combination & 2) != 0},
@@ -46,12 +46,12 @@ TEST(OneBitMachine, ComputesStoresAndReloads)
 TEST(OneBitMachine, ReportsWhatNoProgramMayDo)
 {
     const ProgramText faulty[] = {
-        {u"ST1", u"AND A000", u"SAV O001"},  // reads a function cell never stored
-        {u"RED TUR0", u"SAV MUR0"},          // reads a register never stored
-        {u"AND ВОД 001", u"SAV A000"},       // accumulator not set
-        {u"SAV A000"},                       // accumulator not set
-        {u"ST1", u"SAV ВОД 001"},            // stores into an input
-        {u"ST1", u"#SAV A000"},              // a mark is no instruction
+        {u"ST1", u"AND A000", u"SAV O001"}, // reads a function cell never stored
+        {u"RED TUR0", u"SAV MUR0"},         // reads a register never stored
+        {u"AND ВОД 001", u"SAV A000"},      // accumulator not set
+        {u"SAV A000"},                      // accumulator not set
+        {u"ST1", u"SAV ВОД 001"},           // stores into an input
+        {u"ST1", u"#SAV A000"},             // a mark is no instruction
     };
     for (const ProgramText& program : faulty) {
         BitAlgebra algebra{{{u"ВОД 001", true}}};

@@ -8,8 +8,8 @@ namespace {
 
 TEST(FindSegment, RunsFromTheLastStartLineToTheNextUnmarkedStore)
 {
-    const ProgramText text = {u"ST1", u"AND ВОД 001", u"#SAV A000", u"!SAV A001", u"#ST0",
-                              u"RED ВОД 002", u"SAV TUR0", u"ST1", u"SAV MUR0"};
+    const ProgramText text = {u"ST1",         u"AND ВОД 001", u"#SAV A000", u"!SAV A001", u"#ST0",
+                              u"RED ВОД 002", u"SAV TUR0",    u"ST1",       u"SAV MUR0"};
     EXPECT_EQ(CountStartLines(text), 3u);
     const std::pair<std::size_t, std::size_t> expected[] = {{4, 6}, {7, 8}};
     for (std::size_t i = 0; i < 2; ++i) {
@@ -47,22 +47,22 @@ TEST_P(RemoveSegmentDuplicatesTable, KeepsTheFirstOccurrenceInEachSegment)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemoveSegmentDuplicatesTable,
-    ::testing::Values(
-        RewriteCase{"RepeatedArgument",
-                    {u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"AND ВОД 001", u"SAV A001"},
-                    {u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV A001"}},
-        RewriteCase{"SameLineInTwoSegmentsStays",
-                    {u"ST1", u"AND ВОД 001", u"SAV A001", u"ST0", u"ORL ВОД 001", u"ORL ВОД 001", u"SAV O002"},
-                    {u"ST1", u"AND ВОД 001", u"SAV A001", u"ST0", u"ORL ВОД 001", u"SAV O002"}},
-        RewriteCase{"RepeatedTentativeStore",
-                    {u"ST1", u"#SAV A000", u"AND X", u"#SAV A000", u"SAV A001"},
-                    {u"ST1", u"#SAV A000", u"AND X", u"SAV A001"}},
-        RewriteCase{"LinesAfterTheLastSegmentStay",
-                    {u"ST1", u"AND X", u"SAV A001", u"AND X", u"AND X", u"SAV A002"},
-                    {u"ST1", u"AND X", u"SAV A001", u"AND X", u"AND X", u"SAV A002"}},
-        RewriteCase{"ThreeCopiesLeaveOne",
-                    {u"ST0", u"ORL A", u"ORL A", u"ORL B", u"ORL A", u"SAV O001"},
-                    {u"ST0", u"ORL A", u"ORL B", u"SAV O001"}}),
+    ::testing::Values(RewriteCase{"RepeatedArgument",
+                                  {u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"AND ВОД 001", u"SAV A001"},
+                                  {u"ST1", u"AND ВОД 001", u"AND ВОД 002", u"SAV A001"}},
+                      RewriteCase{
+                          "SameLineInTwoSegmentsStays",
+                          {u"ST1", u"AND ВОД 001", u"SAV A001", u"ST0", u"ORL ВОД 001", u"ORL ВОД 001", u"SAV O002"},
+                          {u"ST1", u"AND ВОД 001", u"SAV A001", u"ST0", u"ORL ВОД 001", u"SAV O002"}},
+                      RewriteCase{"RepeatedTentativeStore",
+                                  {u"ST1", u"#SAV A000", u"AND X", u"#SAV A000", u"SAV A001"},
+                                  {u"ST1", u"#SAV A000", u"AND X", u"SAV A001"}},
+                      RewriteCase{"LinesAfterTheLastSegmentStay",
+                                  {u"ST1", u"AND X", u"SAV A001", u"AND X", u"AND X", u"SAV A002"},
+                                  {u"ST1", u"AND X", u"SAV A001", u"AND X", u"AND X", u"SAV A002"}},
+                      RewriteCase{"ThreeCopiesLeaveOne",
+                                  {u"ST0", u"ORL A", u"ORL A", u"ORL B", u"ORL A", u"SAV O001"},
+                                  {u"ST0", u"ORL A", u"ORL B", u"SAV O001"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(RemoveSegmentDuplicates, MissingSegmentIsReportedAndTheRestLeftAlone)
@@ -133,8 +133,8 @@ TEST(MergeProgram, MarksTheFunctionsItReadsAsUsed)
 {
     ProgramText target = {u"ST1", u"AND X", u"#SAV A000", u"#SAV O001"};
     MergeProgram(target, {u"ST0", u"ORL A000", u"ORL Y", u"SAV O002"});
-    EXPECT_EQ(target, (ProgramText{u"ST1", u"AND X", u"!SAV A000", u"#SAV O001", u"ST0", u"ORL A000", u"ORL Y",
-                                   u"SAV O002"}));
+    EXPECT_EQ(target,
+              (ProgramText{u"ST1", u"AND X", u"!SAV A000", u"#SAV O001", u"ST0", u"ORL A000", u"ORL Y", u"SAV O002"}));
 }
 
 TEST(MergeProgram, ReloadsATentativelySavedValueTheTargetAlreadyStores)
@@ -144,8 +144,8 @@ TEST(MergeProgram, ReloadsATentativelySavedValueTheTargetAlreadyStores)
     MergeProgram(target, source);
     // The copied computation of A000 goes, "RED A000" is built from the next
     // line, and that line is still copied in its own turn.
-    EXPECT_EQ(target, (ProgramText{u"ST1", u"AND X", u"AND Y", u"SAV A000", u"ST1", u"RED A000", u"#RED A000",
-                                   u"SAV TUR0"}));
+    EXPECT_EQ(target,
+              (ProgramText{u"ST1", u"AND X", u"AND Y", u"SAV A000", u"ST1", u"RED A000", u"#RED A000", u"SAV TUR0"}));
 }
 
 TEST(MergeProgram, TakesOnlyAsManySegmentsAsTheSourceHasStartLines)
@@ -189,8 +189,8 @@ bool ReferenceRemoveSegmentDuplicates(ProgramText& text)
 // stores repeat and segments go missing.
 TEST(RemoveSegmentDuplicates, OnePassEqualsTheSegmentBySegmentRemoval)
 {
-    const ProgramText pool = {u"ST1", u"ST0", u"#ST0", u"AND X", u"ORL Y", u"RED A001", u"SAV A001",
-                              u"SAV A002", u"#SAV A001", u"!SAV A002", u"SAV TUR0"};
+    const ProgramText pool = {u"ST1",      u"ST0",      u"#ST0",      u"AND X",     u"ORL Y",   u"RED A001",
+                              u"SAV A001", u"SAV A002", u"#SAV A001", u"!SAV A002", u"SAV TUR0"};
     std::mt19937 random(11);
     int failures = 0;
     for (int round = 0; round < 20000; ++round) {
@@ -210,7 +210,7 @@ TEST(RemoveSegmentDuplicates, OnePassEqualsTheSegmentBySegmentRemoval)
 TEST(FindSegments, EqualsFindSegmentForEachNumber)
 {
     const ProgramText text = {u"RED A000", u"SAV A001", u"ST1", u"SAV A002", u"#SAV A003", u"SAV A004",
-                              u"ST0", u"ORL X", u"ST1", u"SAV A005", u"ST1"};
+                              u"ST0",      u"ORL X",    u"ST1", u"SAV A005", u"ST1"};
     std::vector<Segment> expected;
     for (std::size_t i = 0; FindSegment(text, i); ++i)
         expected.push_back(*FindSegment(text, i));

@@ -48,7 +48,8 @@ inline bool SameSignal(const SignalRecord& a, const SignalRecord& b)
 inline std::string ProjectDifference(const Project& a, const Project& b)
 {
     using namespace project_difference_detail;
-    if (a.breakerFailureCount != b.breakerFailureCount || a.blockCount != b.blockCount || a.addressedCount != b.addressedCount)
+    if (a.breakerFailureCount != b.breakerFailureCount || a.blockCount != b.blockCount ||
+        a.addressedCount != b.addressedCount)
         return "counters";
     for (std::size_t i = 0; i < kBlockTableSize; ++i) {
         const BlockRecord& x = a.blocks[i];
@@ -78,11 +79,11 @@ inline std::string ProjectDifference(const Project& a, const Project& b)
         if (a.addressList[i].address != b.addressList[i].address ||
             a.addressList[i].blockName != b.addressList[i].blockName)
             return "address row " + std::to_string(i);
-    for (auto d : {TreeDifference(a.tree, b.tree, "tree"),
-                   TextsDifference(a.sensors.items(), b.sensors.items(), "sensors"),
-                   TextsDifference(a.discreteInputs.items(), b.discreteInputs.items(), "discrete inputs"),
-                   TextsDifference(a.outputs.items(), b.outputs.items(), "outputs"),
-                   TextsDifference(a.generatedBlocks, b.generatedBlocks, "generated blocks")})
+    for (auto d :
+         {TreeDifference(a.tree, b.tree, "tree"), TextsDifference(a.sensors.items(), b.sensors.items(), "sensors"),
+          TextsDifference(a.discreteInputs.items(), b.discreteInputs.items(), "discrete inputs"),
+          TextsDifference(a.outputs.items(), b.outputs.items(), "outputs"),
+          TextsDifference(a.generatedBlocks, b.generatedBlocks, "generated blocks")})
         if (!d.empty())
             return d;
     if (a.treeCollapsed != b.treeCollapsed || a.structureFile != b.structureFile)

@@ -34,20 +34,22 @@ inline std::vector<Text> RandomList(std::mt19937& random)
                 return FunctionNameOf(texts[static_cast<std::size_t>(pick(0, static_cast<int>(texts.size()) - 1))]);
             if (constants && roll >= 92)
                 return Text(roll >= 96 ? u"C001" : u"C000");
-            return roll < 75 ? kSensors[static_cast<std::size_t>(pick(0, 3))] : kInputs[static_cast<std::size_t>(pick(0, 1))];
+            return roll < 75 ? kSensors[static_cast<std::size_t>(pick(0, 3))]
+                             : kInputs[static_cast<std::size_t>(pick(0, 1))];
         };
         Text text;
         if (pick(0, 9) >= 8 && breakerFailures < 3) {
             const Text t = argument(true);
             const Text m = argument(true);
-            text = u"U" + ZeroPadded(number, 3) + u"{(T(" + t + u"),M(" + m + u"))УРОВ" +
-                   Decimal(++breakerFailures) + u"}";
+            text = u"U" + ZeroPadded(number, 3) + u"{(T(" + t + u"),M(" + m + u"))УРОВ" + Decimal(++breakerFailures) +
+                   u"}";
         } else {
             const bool isAnd = pick(0, 1) == 0;
             std::vector<Text> arguments;
             for (int i = pick(2, 4); i > 0; --i)
                 arguments.push_back(argument(false));
-            std::sort(arguments.begin(), arguments.end(), [](const Text& a, const Text& b) { return ListTextLess(a, b); });
+            std::sort(arguments.begin(), arguments.end(),
+                      [](const Text& a, const Text& b) { return ListTextLess(a, b); });
             Text definition = Text(isAnd ? u"A(" : u"O(");
             for (std::size_t i = 0; i < arguments.size(); ++i)
                 definition += (i ? u"," : u"") + arguments[i];

@@ -10,7 +10,7 @@
 
 struct RecordingDialogs : UserDialogs {
     struct Shown {
-        std::string kind;  // "message", "errorBox", "askYesNo"
+        std::string kind; // "message", "errorBox", "askYesNo"
         Text title;
         Text text;
         Severity severity = Severity::error;
@@ -22,7 +22,7 @@ struct RecordingDialogs : UserDialogs {
     };
 
     std::vector<Shown> shown;
-    std::deque<bool> yesNoAnswers;  // answers in order; No when empty
+    std::deque<bool> yesNoAnswers; // answers in order; No when empty
     std::optional<std::filesystem::path> textFile;
     std::optional<std::filesystem::path> projectToOpen;
     std::optional<std::filesystem::path> projectToSave;

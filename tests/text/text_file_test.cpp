@@ -18,14 +18,12 @@ TEST_P(DecodeLinesTest, SplitsAndDecodes)
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, DecodeLinesTest,
-    testing::Values(
-        DecodeCase{"Cp1251CrLf", "\xCA\xD1\xC4-1\r\n\xC2\xCE\xC4 1\r\n", {u"КСД-1", u"ВОД 1"}},
-        DecodeCase{"LoneCrAndLf", "a\rb\nc", {u"a", u"b", u"c"}},
-        DecodeCase{"EmptyLinesKept", "a\r\n\r\nb\r\n", {u"a", u"", u"b"}},
-        DecodeCase{"EmptyFile", "", {}},
-        DecodeCase{"Utf8Mark", "\xEF\xBB\xBF\xD0\x92\xD0\x9E\xD0\x94\n", {u"ВОД"}},
-        DecodeCase{"Utf16LeMark", std::string("\xFF\xFE\x12\x04\r\0\n\0x\0", 10), {u"В", u"x"}},
-        DecodeCase{"Utf16BeMark", std::string("\xFE\xFF\x04\x12\0\n", 6), {u"В"}}),
+    testing::Values(DecodeCase{"Cp1251CrLf", "\xCA\xD1\xC4-1\r\n\xC2\xCE\xC4 1\r\n", {u"КСД-1", u"ВОД 1"}},
+                    DecodeCase{"LoneCrAndLf", "a\rb\nc", {u"a", u"b", u"c"}},
+                    DecodeCase{"EmptyLinesKept", "a\r\n\r\nb\r\n", {u"a", u"", u"b"}}, DecodeCase{"EmptyFile", "", {}},
+                    DecodeCase{"Utf8Mark", "\xEF\xBB\xBF\xD0\x92\xD0\x9E\xD0\x94\n", {u"ВОД"}},
+                    DecodeCase{"Utf16LeMark", std::string("\xFF\xFE\x12\x04\r\0\n\0x\0", 10), {u"В", u"x"}},
+                    DecodeCase{"Utf16BeMark", std::string("\xFE\xFF\x04\x12\0\n", 6), {u"В"}}),
     [](const testing::TestParamInfo<DecodeCase>& c) { return std::string(c.param.name); });
 
 TEST(TextFile, WritersEndEveryLineWithCrLf)
@@ -33,7 +31,9 @@ TEST(TextFile, WritersEndEveryLineWithCrLf)
     EXPECT_EQ(EncodeCp1251Lines({u"ВОД 001", u""}), "\xC2\xCE\xC4 001\r\n\r\n");
     EXPECT_EQ(EncodeCp1251Lines({}), "");
     EXPECT_EQ(EncodeUtf16LeLines({u"\tВ"}, false), std::string("\t\0\x12\x04\r\0\n\0", 8));
-    EXPECT_EQ(EncodeUtf16LeLines({u"a"}, true), std::string("\xFF\xFE" "a\0\r\0\n\0", 8));
+    EXPECT_EQ(EncodeUtf16LeLines({u"a"}, true), std::string("\xFF\xFE"
+                                                            "a\0\r\0\n\0",
+                                                            8));
 }
 
 TEST(TextFile, WriteThenReadRoundTrips)

@@ -13,8 +13,8 @@ TEST(TextRules, TrimRemovesCodesUpTo32Only)
 TEST(TextRules, CopyInsertDeleteOutsideTheText)
 {
     EXPECT_EQ(Copy(u"ВОД 7-x", 1, 5), u"ВОД 7");
-    EXPECT_EQ(Copy(u"abc", 0, 2), u"ab");   // a start below 1 counts as 1
-    EXPECT_EQ(Copy(u"abc", 4, 1), u"");     // past the end
+    EXPECT_EQ(Copy(u"abc", 0, 2), u"ab"); // a start below 1 counts as 1
+    EXPECT_EQ(Copy(u"abc", 4, 1), u"");   // past the end
     EXPECT_EQ(Copy(u"abc", 2, 0), u"");
     EXPECT_EQ(Copy(u"abc", 2, -1), u"");
     EXPECT_EQ(Copy(u"abc", 2, 99), u"bc");
