@@ -1,6 +1,7 @@
 #include "app/about_box.h"
 
 #include "app/icons.h"
+#include "mt_version.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -27,7 +28,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     picture->setPixmap(MakeLogo(128));
     auto* product = new QLabel(QStringLiteral("Среда mini_Tarvel"), panel);
     product->setObjectName(QStringLiteral("ProductName"));
-    auto* version = new QLabel(QStringLiteral("Версия 1.00"), panel);
+    auto* version = new QLabel(QStringLiteral("Версия ") + QLatin1String(kProgramVersion), panel);
     version->setObjectName(QStringLiteral("Version"));
     auto* comments = new QLabel(QString(), panel);
     comments->setObjectName(QStringLiteral("Comments"));
