@@ -3,3 +3,5 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 # The clang build of the fuzz targets (fuzz/run); no Qt.
 FUZZ_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libftdi1-dev zlib1g-dev)
+# ./package: the Debian package (CPack with dpkg-shlibdeps, then lintian).
+PACKAGE_PACKAGES=(dpkg-dev file lintian)
