@@ -5,3 +5,5 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 # The clang build of the fuzz targets (fuzz/run); no Qt.
 FUZZ_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libftdi1-dev zlib1g-dev
   libcli11-dev nlohmann-json3-dev)
+# ./package: the Debian package (CPack with dpkg-shlibdeps, then lintian).
+PACKAGE_PACKAGES=(dpkg-dev file lintian)

@@ -2,6 +2,7 @@
 
 #include "app/icons.h"
 #include "app/object_names.h"
+#include "mt_version.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -27,7 +28,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
     picture->setPixmap(MakeLogo(128));
     auto* product = new QLabel(QStringLiteral("Среда mini_Tarvel"), panel);
     product->setObjectName(QString::fromLatin1(ObjectName::AboutProductName));
-    auto* version = new QLabel(QStringLiteral("Версия 1.00"), panel);
+    auto* version = new QLabel(QStringLiteral("Версия ") + QLatin1String(kProgramVersion), panel);
     version->setObjectName(QString::fromLatin1(ObjectName::AboutVersion));
     auto* comments = new QLabel(QString(), panel);
     comments->setObjectName(QString::fromLatin1(ObjectName::AboutComments));

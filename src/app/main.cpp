@@ -1,17 +1,65 @@
 #include "app/app_text.h"
+#include "app/icons.h"
 #include "app/main_window.h"
 #include "app/translation.h"
+#include "mt_version.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
 
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <optional>
+
+namespace {
+
+constexpr char kUsage[] = "usage: mini_tarvel [PROJECT]\n"
+                          "The configuration environment of the arc-flash protection device.\n"
+                          "PROJECT is a project file (*.uul) or a structure description (*.txt) to open at start.\n"
+                          "  --help     print this help and exit\n"
+                          "  --version  print the version and exit\n"
+                          "Qt's own options, such as -platform offscreen, are accepted too.\n";
+
+// Answered before Qt starts, so that they need no display.
+std::optional<int> AnswerInformationRequest(int argc, char* argv[])
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        const bool version = std::strcmp(argv[i], "--version") == 0;
+        const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+        if (!version && !help)
+            continue;
+        if (version)
+            std::printf("mini_Tarvel %s\n", kProgramVersion);
+        else
+            std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    return std::nullopt;
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addPixmap(MakeLogo(size));
+    return icon;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> status = AnswerInformationRequest(argc, argv))
+        return *status;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mini_Tarvel"));
+    QApplication::setApplicationVersion(QLatin1String(kProgramVersion));
+    // The desktop entry's name, so that a desktop shows its icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("mini-tarvel"));
+    QApplication::setWindowIcon(ProgramIcon());
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     InstallQtRussianTranslation(app);
