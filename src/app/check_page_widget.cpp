@@ -142,11 +142,21 @@ void CheckPageWidget::showProject()
     runOwn([this](Project& project, UserDialogs&) {
         outOfDate_ = false;
         // Nothing of an earlier project stays on the page, also when this one fails.
+        OfflineCheck previous = std::move(check_);
         check_ = OfflineCheck();
         check_.unavailableReason = u"Проверка недоступна.";
-        fill(project);
-        check_ = PrepareOfflineCheck(project);
-        fill(project);
+        try {
+            check_ = PrepareOfflineCheck(project);
+        } catch (...) {
+            fill(project);
+            throw;
+        }
+        // Most commands leave the generation as it was: the rows stay, only
+        // the functions' texts may have changed.
+        if (check_ == previous && !shownOutputs_.empty())
+            showFunctionTexts(project);
+        else
+            fill(project);
         showValues(project);
     });
 }
@@ -193,20 +203,34 @@ void CheckPageWidget::fill(const Project& project)
     }
     outputTable_->addTopLevelItems(rows);
     outputTable_->resizeColumnToContents(kAddress);
+    // A lit row is bold: room for its wider address.
+    QFont bold = outputTable_->font();
+    bold.setBold(true);
+    const QString widest = QStringLiteral("000");
+    outputTable_->setColumnWidth(kAddress, outputTable_->columnWidth(kAddress) + 4 +
+                                               QFontMetrics(bold).horizontalAdvance(widest) -
+                                               outputTable_->fontMetrics().horizontalAdvance(widest));
     outputTable_->resizeColumnToContents(kSource);
     outputTable_->resizeColumnToContents(kValue);
 
     functionList_->clear();
-    for (const Text& name : check_.functions) {
-        auto* item = new QListWidgetItem(Q(name), functionList_);
-        if (const auto index = std::find_if(project.functions.begin(), project.functions.end(),
-                                            [&](const FunctionEntry& e) { return e.text.starts_with(name + u"{"); });
-            index != project.functions.end())
-            item->setToolTip(Q(index->text));
-    }
+    for (const Text& name : check_.functions)
+        new QListWidgetItem(Q(name), functionList_);
+    showFunctionTexts(project);
     shownOutputs_.assign(check_.outputs.size(), -1);
     shownFunctions_.assign(check_.functions.size(), -1);
     filling_ = false;
+}
+
+void CheckPageWidget::showFunctionTexts(const Project& project)
+{
+    for (std::size_t row = 0; row < check_.functions.size(); ++row) {
+        const Text prefix = check_.functions[row] + u"{";
+        const auto entry = std::find_if(project.functions.begin(), project.functions.end(),
+                                        [&](const FunctionEntry& e) { return e.text.starts_with(prefix); });
+        functionList_->item(static_cast<int>(row))->setToolTip(entry == project.functions.end() ? QString()
+                                                                                                  : Q(entry->text));
+    }
 }
 
 // Only what changed is touched, so that a toggle on the largest project

@@ -43,6 +43,7 @@ private:
 
     void runOwn(const CommandRunner::Command& command);
     void fill(const Project& project);
+    void showFunctionTexts(const Project& project);
     void showValues(const Project& project);
 
     CommandRunner& runner_;

@@ -15,6 +15,7 @@
 struct CheckInputRow {
     Text name;
     Text origin; // where it comes from, "" when the block table does not say
+    bool operator==(const CheckInputRow&) const = default;
 };
 
 struct CheckOutputRow {
@@ -25,6 +26,7 @@ struct CheckOutputRow {
     Text outputText;
     Text source;
     Text origin;
+    bool operator==(const CheckOutputRow&) const = default;
 };
 
 struct OfflineCheck {
@@ -35,6 +37,7 @@ struct OfflineCheck {
     std::vector<CheckInputRow> inputs;
     std::vector<CheckOutputRow> outputs;
     std::vector<Text> functions; // usable functions, in list order
+    bool operator==(const OfflineCheck&) const = default;
 };
 
 OfflineCheck PrepareOfflineCheck(const Project& project);

@@ -34,7 +34,7 @@ std::optional<SignalOrigin> OutputOrigin(const Project& project, TextView output
 Text OriginText(const SignalOrigin& origin)
 {
     const Text address = origin.address == 0 ? Text(u"без адреса") : u"адрес " + ZeroPadded(origin.address, 3);
-    return u"блок «" + origin.blockName + u"», " + address + (origin.isOutput ? u", выход " : u", вход ") +
+    return u"блок «" + Trim(origin.blockName) + u"», " + address + (origin.isOutput ? u", выход " : u", вход ") +
            Decimal(static_cast<long long>(origin.side + 1)) + u": «" + Trim(origin.text) + u"»";
 }
 

@@ -5,13 +5,17 @@
 #include "link/fingerprint.h"
 #include "text/text_file.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -193,6 +197,24 @@ private slots:
         for (const Text& name : f.window->project().generatedBlocks)
             QVERIFY2(content.contains(Q(name)), qPrintable(Q(name)));
         QVERIFY(content.contains(Q(ConfigurationFingerprint(f.window->project()))));
+    }
+
+    void reportButtonShowsThePrintPreview()
+    {
+        CheckWindow f;
+        f.click(ObjectName::GenerateButton);
+        int pages = -1;
+        // The preview is modal: looked at, then closed, from inside its event loop.
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            pages = dialog->findChild<QPrintPreviewWidget*>()->pageCount();
+            dialog->reject();
+        });
+        f.click(ObjectName::ReportTool);
+        QCOMPARE(pages, 2);
+        QVERIFY(f.dialogs->shown.empty());
     }
 };
 
