@@ -15,10 +15,10 @@
 #include <memory>
 #include <random>
 
-inline Lines LargestStructureDescription()
+inline Lines LargestStructureDescription(int blockCount = 111)
 {
     Lines lines;
-    for (int i = 1; i <= 111; ++i) {
+    for (int i = 1; i <= blockCount; ++i) {
         const Text n = Decimal(i);
         lines.push_back((i % 2 == 0 ? u"КРЛ-1 Ячейка " : u"КСД-1 Ячейка ") + n + u" секция 1");
         lines.push_back(u"ВОД " + n + u"-отсек выключателя ячейки " + n);
@@ -31,22 +31,23 @@ inline Lines LargestStructureDescription()
 
 // Each function is over 200 of the 222 signals, so that every block program,
 // with its two outputs bound to two functions, is 405 lines long.
-inline std::unique_ptr<Project> LargestProject(const std::filesystem::path& scratch)
+inline std::unique_ptr<Project> LargestProject(const std::filesystem::path& scratch, int blockCount = 111)
 {
     auto project = std::make_unique<Project>();
     MessageLog dialogs;
     const auto description = scratch / "largest.txt";
-    WriteFileBytes(description, EncodeCp1251Lines(LargestStructureDescription()));
+    WriteFileBytes(description, EncodeCp1251Lines(LargestStructureDescription(blockCount)));
     ImportDiagramFile(*project, description, dialogs);
 
     std::vector<Text> signals = project->sensors.items();
     for (const Text& input : project->discreteInputs)
         signals.push_back(input);
+    const std::size_t offsets = std::min<std::size_t>(22, signals.size() - 199);
     for (int f = 0; f < 100; ++f) {
         const Text letter = f % 2 ? u"O" : u"A";
         Text text = letter + ZeroPadded(f, 3) + u"{" + letter + u"(";
         for (std::size_t i = 0; i < 200; ++i)
-            text += (i ? u"," : u"") + signals[static_cast<std::size_t>(f % 22) + i];
+            text += (i ? u"," : u"") + signals[static_cast<std::size_t>(f) % offsets + i];
         project->functions.push_back({text + u")}", {}});
     }
     RebuildFunctionPrograms(*project);
@@ -60,9 +61,10 @@ inline std::unique_ptr<Project> LargestProject(const std::filesystem::path& scra
 
 // The largest project with a different pair of functions on nearly every
 // block: 111 distinct block programs of 405 lines.
-inline std::unique_ptr<Project> LargestProjectWithDistinctPairs(const std::filesystem::path& scratch)
+inline std::unique_ptr<Project> LargestProjectWithDistinctPairs(const std::filesystem::path& scratch,
+                                                                int blockCount = 111)
 {
-    auto project = LargestProject(scratch);
+    auto project = LargestProject(scratch, blockCount);
     for (std::size_t b = 0; b < kBlockTableSize; ++b) {
         BlockRecord& block = project->blocks[b];
         block.outputSources[0] = FunctionNameOf(project->functions[b % 100].text);

@@ -3,6 +3,7 @@
 #include "app/function_editor.h"
 #include "app/object_names.h"
 #include "app/page_widgets.h"
+#include "app/signal_tool_tips.h"
 
 #include "logic/logic_page.h"
 
@@ -267,6 +268,9 @@ void LogicPageWidget::showSignalLists(const Project& project)
     FillListBox(sensorList_, project.sensors.items());
     FillListBox(discreteInputList_, project.discreteInputs.items());
     FillListBox(outputList_, project.outputs.items());
+    SetOriginToolTips(sensorList_, project, SignalListKind::inputs);
+    SetOriginToolTips(discreteInputList_, project, SignalListKind::inputs);
+    SetOriginToolTips(outputList_, project, SignalListKind::outputs);
 }
 
 void LogicPageWidget::showFunctions(const Project& project)

@@ -1,11 +1,13 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
+#include "app/check_page_widget.h"
 #include "app/function_editor.h"
 #include "app/icons.h"
 #include "app/logic_page_widget.h"
 #include "app/object_names.h"
 #include "app/qt_user_dialogs.h"
+#include "app/report_actions.h"
 #include "app/structure_page_widget.h"
 
 #include "import/diagram_import.h"
@@ -15,9 +17,11 @@
 #include "persist/project_save.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <exception>
 
@@ -50,6 +54,8 @@ TForm2::TForm2(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
     pageControl->addTab(structurePage_, QStringLiteral("Структура"));
     pageControl->addTab(logicPage_, QStringLiteral("Логика"));
     pageControl->addTab(writePage_, QStringLiteral("Запись\\Чтение"));
+    checkPage_ = new CheckPageWidget(*this);
+    pageControl->addTab(checkPage_, QStringLiteral("Проверка"));
     pageControl->setMinimumSize(800, 480);
     pageControl->setCurrentIndex(0);
 
@@ -80,6 +86,10 @@ void TForm2::runCommand(const Command& command)
     } catch (...) {
         ShowErrorReport(*dialogs_, u"Unknown error");
     }
+    // The pages that show what the project's generation means follow any change.
+    if (checkPage_ != nullptr)
+        checkPage_->projectMayHaveChanged();
+    writePage_->projectMayHaveChanged(project_);
 }
 
 void TForm2::buildToolBar()
@@ -110,6 +120,27 @@ void TForm2::buildToolBar()
     connect(importDiagram, &QAction::triggered, this, [this] { runImport(&ImportDiagramFile); });
     connect(importTarvel, &QAction::triggered, this, [this] { runImport(&ImportTarvelFile); });
     connect(about, &QAction::triggered, aboutBox_, &TAboutBox::showNonModal);
+    addReportButton(*toolBar);
+}
+
+// "Отчёт": a click shows the print preview; its menu also saves a PDF file.
+void TForm2::addReportButton(QToolBar& toolBar)
+{
+    reportActions_ = new ReportActions(*this, *this);
+    toolBar.addSeparator();
+    QAction* report = toolBar.addAction(QStringLiteral("Отчёт"));
+    report->setToolTip(QStringLiteral("Отчёт о конфигурации: предварительный просмотр, печать, PDF"));
+    auto* button = qobject_cast<QToolButton*>(toolBar.widgetForAction(report));
+    button->setObjectName(QString::fromLatin1(ObjectName::ReportTool));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* menu = new QMenu(button);
+    QAction* preview = menu->addAction(QStringLiteral("Предварительный просмотр и печать…"));
+    QAction* savePdf = menu->addAction(QStringLiteral("Сохранить в PDF…"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(report, &QAction::triggered, reportActions_, &ReportActions::preview);
+    connect(preview, &QAction::triggered, reportActions_, &ReportActions::preview);
+    connect(savePdf, &QAction::triggered, reportActions_, &ReportActions::savePdf);
 }
 
 void TForm2::openProject()

@@ -14,10 +14,13 @@
 #include <filesystem>
 #include <memory>
 
+class CheckPageWidget;
 class LogicPageWidget;
+class ReportActions;
 class StructurePageWidget;
 class TAboutBox;
 class TForm1;
+class QToolBar;
 
 class TForm2 : public QMainWindow, public CommandRunner {
     Q_OBJECT
@@ -30,6 +33,7 @@ public:
     void setBridgeFactory(WritePageWidget::BridgeFactory factory) { writePage_->setBridgeFactory(std::move(factory)); }
     TForm1* functionEditor() const { return functionEditor_; }
     TAboutBox* aboutBox() const { return aboutBox_; }
+    ReportActions* reportActions() const { return reportActions_; }
 
     void runCommand(const Command& command) override;
 
@@ -40,6 +44,7 @@ private:
     using Import = bool (*)(Project&, const std::filesystem::path&, MessageSink&);
 
     void buildToolBar();
+    void addReportButton(QToolBar& toolBar);
 
     // Commands
     void openProject();
@@ -58,4 +63,6 @@ private:
     StructurePageWidget* structurePage_ = nullptr;
     LogicPageWidget* logicPage_ = nullptr;
     WritePageWidget* writePage_ = nullptr;
+    CheckPageWidget* checkPage_ = nullptr;
+    ReportActions* reportActions_ = nullptr;
 };

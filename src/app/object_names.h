@@ -14,6 +14,7 @@ constexpr const char* ImportDiagramTool = "ToolButton4";
 constexpr const char* ImportTarvelTool = "ToolButton5";
 constexpr const char* AboutTool = "ToolButton6";
 constexpr const char* PageControl = "PageControl1";
+constexpr const char* ReportTool = "ToolButtonReport";
 
 // Page "Структура"
 constexpr const char* StructurePage = "TabSheet1";
@@ -46,6 +47,18 @@ constexpr const char* WriteProgressBar = "ProgressBar1";
 constexpr const char* GenerateButton = "Button6";
 constexpr const char* WriteButton = "Button7";
 constexpr const char* ReadGroup = "GroupBoxRead";
+constexpr const char* FingerprintLabel = "FingerprintLabel";
+constexpr const char* GenerationSummary = "GenerationSummary";
+
+// Page "Проверка"
+constexpr const char* CheckPage = "TabSheet4";
+constexpr const char* CheckStatus = "CheckStatus";
+constexpr const char* CheckInputList = "CheckInputList";
+constexpr const char* CheckAllZeroButton = "CheckAllZero";
+constexpr const char* CheckAllOneButton = "CheckAllOne";
+constexpr const char* CheckOutputTable = "CheckOutputTable";
+constexpr const char* CheckFunctionList = "CheckFunctionList";
+constexpr const char* CheckTripTerms = "CheckTripTerms";
 
 // The main window's file dialogs
 constexpr const char* OpenProjectDialog = "OpenDialog1";

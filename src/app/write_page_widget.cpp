@@ -7,15 +7,32 @@
 #include "codegen/block_program_view.h"
 #include "codegen/generate_configuration.h"
 #include "link/bridge_choice.h"
+#include "link/fingerprint.h"
 #include "link/write_configuration.h"
+#include "review/generation_summary.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// What the generation did and what looks wrong, a line each.
+QString SummaryText(const Project& project)
+{
+    QStringList lines;
+    for (const Message& line : GenerationSummary(project))
+        lines << Q(line.text);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 // Marks the page as writing, with "Записать" disabled, for as long as it lives.
 class WritePageWidget::WritingFlag {
@@ -59,9 +76,12 @@ WritePageWidget::WritePageWidget(CommandRunner& runner, QWidget* parent) : QWidg
     lists->addWidget(generatedBlockList_, 1);
     lists->addWidget(blockProgramView_, 2);
     lists->addWidget(progressBar_);
+    makeSummaryWidgets(writeGroup);
+    lists->addWidget(summaryView_, 1);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(generateButton);
     buttons->addWidget(writeButton_);
+    buttons->addWidget(fingerprintLabel_);
     buttons->addStretch();
     auto* writeLayout = new QHBoxLayout(writeGroup);
     writeLayout->addLayout(lists, 1);
@@ -83,6 +103,52 @@ void WritePageWidget::showGeneratedBlocks(const Project& project)
 {
     FillListBox(generatedBlockList_, project.generatedBlocks);
     blockProgramView_->clear();
+    summaryView_->clear();
+    showFingerprint(project);
+}
+
+// Under the progress bar what the last generation did and what looks wrong;
+// under the buttons the fingerprint, selectable to be copied.
+void WritePageWidget::makeSummaryWidgets(QWidget* parent)
+{
+    summaryView_ = new QPlainTextEdit(parent);
+    summaryView_->setObjectName(QString::fromLatin1(ObjectName::GenerationSummary));
+    summaryView_->setToolTip(QStringLiteral("Итог последней генерации и предупреждения"));
+    summaryView_->setReadOnly(true);
+    summaryView_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    fingerprintLabel_ = new QLabel(parent);
+    fingerprintLabel_->setObjectName(QString::fromLatin1(ObjectName::FingerprintLabel));
+    fingerprintLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = fingerprintLabel_->font();
+    bold.setBold(true);
+    fingerprintLabel_->setFont(bold);
+    fingerprintLabel_->setToolTip(
+        QStringLiteral("CRC-32 кадров, которые отправит «Записать»: сверьте с отчётом и с сообщением после записи"));
+}
+
+
+void WritePageWidget::showFingerprint(const Project& project)
+{
+    const Text fingerprint = ConfigurationFingerprint(project);
+    fingerprintLabel_->setText(QStringLiteral("Отпечаток:\n%1").arg(fingerprint.empty() ? QStringLiteral("—")
+                                                                                          : Q(fingerprint)));
+}
+
+void WritePageWidget::projectMayHaveChanged(const Project& project)
+{
+    if (!isVisible())
+        return;
+    try {
+        showFingerprint(project);
+    } catch (const std::exception&) {
+        fingerprintLabel_->setText(QStringLiteral("Отпечаток:\n—"));
+    }
+}
+
+void WritePageWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    runner_.runCommand([this](Project& project, UserDialogs&) { showFingerprint(project); });
 }
 
 void WritePageWidget::generateConfiguration()
@@ -92,9 +158,15 @@ void WritePageWidget::generateConfiguration()
         struct ShowOnExit {
             WritePageWidget& page;
             const Project& project;
-            ~ShowOnExit() { page.showGeneratedBlocks(project); }
-        } show{*this, project};
+            QString summary;
+            ~ShowOnExit()
+            {
+                page.showGeneratedBlocks(project);
+                page.summaryView_->setPlainText(summary);
+            }
+        } show{*this, project, {}};
         GenerateConfiguration(project, dialogs);
+        show.summary = SummaryText(project);
     });
 }
 

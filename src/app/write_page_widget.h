@@ -12,7 +12,9 @@
 #include <memory>
 
 class Bridge;
+class QLabel;
 class QListWidget;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -29,8 +31,18 @@ public:
 
     // The generated-block list of the project, and an empty block program view.
     void showGeneratedBlocks(const Project& project);
+    // The fingerprint of what "Записать" would send now; kept current while
+    // the page is shown.
+    void projectMayHaveChanged(const Project& project);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* makeSummaryArea(QWidget* parent);
+    void makeSummaryWidgets(QWidget* parent);
+    void showFingerprint(const Project& project);
+
     // Commands
     void generateConfiguration();
     void showBlockProgram();
@@ -45,4 +57,6 @@ private:
     QListWidget* blockProgramView_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPushButton* writeButton_ = nullptr;
+    QLabel* fingerprintLabel_ = nullptr;
+    QPlainTextEdit* summaryView_ = nullptr;
 };

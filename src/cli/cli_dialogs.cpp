@@ -15,6 +15,7 @@ void CliDialogs::show(const Message& message)
     messages_.push_back(message.text);
     if (message.severity == Severity::error)
         showedError_ = true;
+    writePrefix(message.severity);
     if (message.form == MessageForm::errorBox)
         err_ << ToUtf8(message.title) << ": ";
     err_ << ToUtf8(message.text) << '\n';
@@ -29,4 +30,16 @@ bool CliDialogs::askYesNo(const Text& text)
     if (!std::getline(in_, line))
         line.clear();
     return IsYesAnswer(line);
+}
+
+void CliDialogs::note(const Message& message)
+{
+    writePrefix(message.severity);
+    err_ << ToUtf8(message.text) << '\n';
+}
+
+void CliDialogs::writePrefix(Severity severity)
+{
+    if (severity != Severity::information && !inputFile_.empty())
+        err_ << inputFile_ << ": ";
 }

@@ -5,6 +5,7 @@
 #include "model/user_dialogs.h"
 
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 class CliDialogs : public UserDialogs {
@@ -17,6 +18,12 @@ public:
     std::optional<std::filesystem::path> chooseProjectToOpen() override { return std::nullopt; }
     std::optional<std::filesystem::path> chooseProjectToSave() override { return std::nullopt; }
 
+    // The input file every error and warning on standard error is about.
+    void setInputFile(const std::string& path) { inputFile_ = path; }
+    // Lines that are no messages of the window (the generation's summary and
+    // warnings): on standard error, neither recorded nor counted as errors.
+    void note(const Message& message);
+
     const std::vector<Text>& messages() const { return messages_; }
     // An error message, or the skip question (it follows a failed frame).
     bool showedError() const { return showedError_; }
@@ -24,6 +31,9 @@ public:
 private:
     std::istream& in_;
     std::ostream& err_;
+    void writePrefix(Severity severity);
+
+    std::string inputFile_;
     std::vector<Text> messages_;
     bool showedError_ = false;
 };

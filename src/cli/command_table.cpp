@@ -9,6 +9,8 @@ std::span<const CliCommand> CliCommands()
         CliCommand{"verify", "verify INPUT [--tarvel]", DeclareVerify},
         CliCommand{"write", "write INPUT [--tarvel] [--port PATH]", DeclareWrite},
         CliCommand{"save", "save INPUT [--tarvel] --to PATH.uul", DeclareSave},
+        CliCommand{"simulate", "simulate INPUT [--tarvel] [--set NAME=0|1]...", DeclareSimulate},
+        CliCommand{"report", "report INPUT [--tarvel] --out FILE.pdf", DeclareReport},
     };
     return commands;
 }

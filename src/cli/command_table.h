@@ -11,3 +11,5 @@ CommandAction DeclareGenerate(CLI::App& command);
 CommandAction DeclareVerify(CLI::App& command);
 CommandAction DeclareWrite(CLI::App& command);
 CommandAction DeclareSave(CLI::App& command);
+CommandAction DeclareSimulate(CLI::App& command);
+CommandAction DeclareReport(CLI::App& command);

@@ -2,6 +2,7 @@
 #include "cli/command_table.h"
 #include "cli/input.h"
 #include "cli/report.h"
+#include "link/fingerprint.h"
 #include "link/frame_sequence.h"
 #include "model/error_report.h"
 #include "model/generation_record.h"
@@ -9,6 +10,8 @@
 #include "text/text_file.h"
 
 #include <CLI/CLI.hpp>
+
+#include <ostream>
 
 namespace {
 
@@ -30,12 +33,31 @@ void RemoveOutput(const std::filesystem::path& path)
         throw FileError(u"удалить файл", path, error.value());
 }
 
+// The one line that says what a clean run did.
+Text DoneLine(const Project& project, const std::filesystem::path& out)
+{
+    const Text fingerprint = ConfigurationFingerprint(project);
+    return u"Блоков с программами: " + Decimal(static_cast<long long>(project.generatedBlocks.size())) +
+           u"; отпечаток " + (fingerprint.empty() ? Text(u"нет (записывать нечего)") : fingerprint) +
+           u"; structure.bin, frames.bin и report.json записаны в папку " + QuotedPath(out) + u".";
+}
+
 // structure.bin and frames.bin only from a run that showed no error, so that
-// results of an earlier run never pass for this one's; report.json always.
+// results of an earlier run never pass for this one's; report.json always,
+// but no folder is made for an input that could not be read.
 void Generate(CommandContext& context, const GenerateOptions& options)
 {
     const std::filesystem::path out = options.out;
+    Project& project = context.project;
+    bool loaded = false;
+    try {
+        loaded = LoadAndGenerate(context, options.input);
+    } catch (const std::exception& failure) {
+        ShowErrorReport(context.dialogs, FromUtf8(failure.what()));
+    }
     std::error_code error;
+    if (!loaded && !std::filesystem::exists(out, error))
+        return;
     std::filesystem::create_directories(out, error);
     if (error)
         throw FileError(u"создать папку", out, error.value());
@@ -43,10 +65,9 @@ void Generate(CommandContext& context, const GenerateOptions& options)
     const std::filesystem::path frames = out / "frames.bin";
     for (const auto& path : {structure, frames, out / "report.json"})
         RemoveOutput(path);
-    Project& project = context.project;
+    const bool clean = loaded && !context.dialogs.showedError();
     try {
-        LoadAndGenerate(context, options.input);
-        if (!context.dialogs.showedError()) {
+        if (clean) {
             WriteBytes(structure, project.structureFile);
             // Only what "Записать" would send.
             WriteBytes(frames, StaleGenerationReason(project) ? std::vector<std::uint8_t>{}
@@ -58,6 +79,8 @@ void Generate(CommandContext& context, const GenerateOptions& options)
         ShowErrorReport(context.dialogs, FromUtf8(failure.what()));
     }
     WriteFileBytes(out / "report.json", GenerationReportJson(project, context.dialogs.messages()));
+    if (!context.dialogs.showedError())
+        context.out << ToUtf8(DoneLine(project, out)) << '\n';
 }
 
 } // namespace

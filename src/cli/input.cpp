@@ -4,6 +4,7 @@
 #include "import/diagram_import.h"
 #include "import/tarvel_import.h"
 #include "persist/project_open.h"
+#include "review/generation_summary.h"
 
 #include <CLI/CLI.hpp>
 
@@ -26,6 +27,7 @@ bool IsProjectFile(const std::filesystem::path& path)
 bool LoadInput(CommandContext& context, const InputOptions& options)
 {
     const std::filesystem::path input = options.input;
+    context.dialogs.setInputFile(options.input);
     ResetProject(context.project);
     if (IsProjectFile(input))
         return OpenProjectFile(context.project, input, context.dialogs, FolderAccess::readOnly);
@@ -34,9 +36,13 @@ bool LoadInput(CommandContext& context, const InputOptions& options)
     return ImportDiagramFile(context.project, input, context.dialogs);
 }
 
-void LoadAndGenerate(CommandContext& context, const InputOptions& options)
+bool LoadAndGenerate(CommandContext& context, const InputOptions& options)
 {
     const bool loaded = LoadInput(context, options);
-    if (loaded || !context.dialogs.showedError())
-        GenerateConfiguration(context.project, context.dialogs);
+    if (!loaded && context.dialogs.showedError())
+        return false;
+    GenerateConfiguration(context.project, context.dialogs);
+    for (const Message& line : GenerationSummary(context.project))
+        context.dialogs.note(line);
+    return true;
 }

@@ -23,5 +23,6 @@ bool IsProjectFile(const std::filesystem::path& path);
 bool LoadInput(CommandContext& context, const InputOptions& options);
 
 // Loads INPUT and runs "Генерировать" on what loaded, unless the load failed
-// with an error.
-void LoadAndGenerate(CommandContext& context, const InputOptions& options);
+// with an error; then the generation's summary and warnings on standard
+// error. False when INPUT could not be read.
+bool LoadAndGenerate(CommandContext& context, const InputOptions& options);

@@ -20,6 +20,6 @@ struct adl_serializer<Text> {
 };
 } // namespace nlohmann
 
-// Compact JSON, ended by a newline. UTF-8 as it is; a lone surrogate (which
+// JSON indented by two spaces, ended by a newline. UTF-8 as it is; a lone surrogate (which
 // UTF-8 cannot carry) as U+FFFD.
 std::string JsonText(const nlohmann::ordered_json& json);

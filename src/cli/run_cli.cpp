@@ -2,6 +2,7 @@
 
 #include "cli/command_table.h"
 #include "model/error_report.h"
+#include "mt_version.h"
 
 #include <CLI/CLI.hpp>
 
@@ -24,12 +25,18 @@ std::string ParseFailure(const CLI::App& app, const CLI::ParseError& error)
 
 } // namespace
 
+std::string CliVersion()
+{
+    return std::string("mini_tarvel-cli ") + kProgramVersion;
+}
+
 std::string CliUsage()
 {
     std::string usage = "usage:\n";
     for (const CliCommand& command : CliCommands())
         usage += std::string("  mini_tarvel-cli ") + command.synopsis + "\n";
-    return usage + "INPUT is a project file (*.uul) or a structure description (*.txt).\n"
+    return usage + "  mini_tarvel-cli --help | --version\n"
+                   "INPUT is a project file (*.uul) or a structure description (*.txt).\n"
                    "Only save writes a project; no command changes a file of INPUT.\n";
 }
 
@@ -37,7 +44,10 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
            const BridgeFactory& makeBridge)
 {
     CLI::App app("", "mini_tarvel-cli");
-    app.set_help_flag();
+    // --help and --version answer on standard output (and every subcommand
+    // takes --help too); CLI11's own texts are not used.
+    app.set_help_flag("--help");
+    app.set_version_flag("--version", CliVersion());
     app.require_subcommand(1);
     // An option given twice takes the later value.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -49,6 +59,12 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend()); // as CLI11 takes them
         app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out << CliUsage();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        out << CliVersion() << '\n';
+        return 0;
     } catch (const CLI::ParseError& error) {
         err << "mini_tarvel-cli: " << ParseFailure(app, error) << '\n' << CliUsage();
         return 2;

@@ -15,10 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
 namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -62,38 +66,120 @@ TEST_F(CliFixture, GenerateWritesStructureFramesAndReport)
     const fs::path dir = OutDir("generate");
     const CliRun result = run({"generate", kTarvel, "--tarvel", "--out", dir.string()});
     EXPECT_EQ(result.code, 0) << result.err;
-    EXPECT_EQ(result.err, "");
     const std::string structure = ReadFileBytes(dir / "structure.bin");
     const std::string frames = ReadFileBytes(dir / "frames.bin");
-    const std::string report = ReadFileBytes(dir / "report.json");
+    const std::string text = ReadFileBytes(dir / "report.json");
     EXPECT_EQ(structure.substr(0, 2), "\x0C\x08");
     EXPECT_FALSE(frames.empty());
-    for (const char* key : {"\"functions\":[", "\"outputs\":[", "\"blocks\":[", "\"generated\":[",
-                            "\"structureFileSize\":", "\"messages\":[]"})
-        EXPECT_NE(report.find(key), std::string::npos) << key;
-    EXPECT_NE(report.find("\"structureFileSize\":" + std::to_string(structure.size())), std::string::npos);
-    EXPECT_NE(report.find("{\"text\":\"A000{A(ВОД 001,ВОД 002)}\",\"program\":[\"ST1\",\"AND ВОД 001\",\"AND ВОД "
-                          "002\",\"SAV A000\"]}"),
-              std::string::npos);
-    EXPECT_NE(
-        report.find(
-            "\"generated\":[\"КРЛ-1 Ввод 1 Q1\",\"КРЛ-1 Секционный выключатель Q2\",\"КРЛ-2 Отходящая линия Q3\"]"),
-        std::string::npos);
-    EXPECT_NE(
-        report.find(
-            "\"index\":3,\"name\":\"КРЛ-1 Ввод 1 Q1\",\"type\":5,\"address\":4,\"outputSources\":[\"O001\",\"\"]"),
-        std::string::npos);
+    // Indented, keys in their order.
+    EXPECT_EQ(text.substr(0, 18), "{\n  \"functions\": [");
+    const Json report = Json::parse(text);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : report.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"functions", "outputs", "blocks", "generated", "structureFileSize",
+                                              "messages", "fingerprint"}));
+    EXPECT_EQ(report["structureFileSize"], structure.size());
+    EXPECT_EQ(report["messages"], Json::array());
+    EXPECT_EQ(report["functions"][0], Json::parse(R"({"text": "A000{A(ВОД 001,ВОД 002)}",
+        "program": ["ST1", "AND ВОД 001", "AND ВОД 002", "SAV A000"]})"));
+    EXPECT_EQ(report["generated"], Json::parse(R"(["КРЛ-1 Ввод 1 Q1", "КРЛ-1 Секционный выключатель Q2",
+        "КРЛ-2 Отходящая линия Q3"])"));
+    const Json& relay = report["blocks"][3];
+    EXPECT_EQ(relay["index"], 3);
+    EXPECT_EQ(relay["name"], "КРЛ-1 Ввод 1 Q1");
+    EXPECT_EQ(relay["type"], 5);
+    EXPECT_EQ(relay["address"], 4);
+    EXPECT_EQ(relay["outputSources"], Json::parse(R"(["O001", ""])"));
+}
+
+namespace {
+
+// CRC-32 (IEEE 802.3, reflected, as zlib computes it), bit by bit.
+std::string Crc32Hex(const std::string& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1u) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", crc ^ 0xFFFFFFFFu);
+    return text;
+}
+
+} // namespace
+
+// The fingerprint of what a write sends, and each block's outputs with the
+// trip terms its image computes; one line on standard output says what ran.
+TEST_F(CliFixture, GenerateReportsTheFingerprintAndTheTripTerms)
+{
+    const fs::path dir = OutDir("fingerprint");
+    const CliRun result = run({"generate", kTarvel, "--tarvel", "--out", dir.string()});
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::string fingerprint = Crc32Hex(ReadFileBytes(dir / "frames.bin"));
+    const Json report = Json::parse(ReadFileBytes(dir / "report.json"));
+    EXPECT_EQ(report["fingerprint"], fingerprint);
+    EXPECT_EQ(result.out, "Блоков с программами: 3; отпечаток " + fingerprint +
+                              "; structure.bin, frames.bin и report.json записаны в папку «" + dir.string() + "».\n");
+    // The summary and the warnings on standard error, as information and
+    // warnings: the exit code stays 0.
+    EXPECT_NE(result.err.find("Блоков с программами: 3 из 3 со связанными выходами.\n"), std::string::npos);
+    EXPECT_NE(result.err.find("Отпечаток конфигурации: " + fingerprint + ".\n"), std::string::npos);
+    EXPECT_NE(result.err.find(kTarvel + ": Предупреждение: выход не связан — блок «КРЛ-1 Ввод 1 Q1», адрес 004, "
+                                        "выход 2: «Запрет АПВ Q1».\n"),
+              std::string::npos)
+        << result.err;
+
+    // O001{O(A000,МТЗ 001)} with A000{A(ВОД 001,ВОД 002)}, read off the image.
+    const Json& relay = report["blocks"][3]["outputs"];
+    ASSERT_EQ(relay.size(), 2u);
+    EXPECT_EQ(relay[0], Json::parse(R"({"text": "Откл Q1", "source": "O001",
+        "tripTerms": [["МТЗ 001"], ["ВОД 001", "ВОД 002"]]})"));
+    EXPECT_EQ(relay[1], Json::parse(R"({"text": "Запрет АПВ Q1", "source": "", "tripTerms": []})"));
+    // A block with no outputs still has two, unbound, with the texts as described.
+    EXPECT_EQ(report["blocks"][0]["outputs"], Json::parse(R"([{"text": "Нет", "source": "", "tripTerms": []},
+        {"text": "Нет", "source": "", "tripTerms": []}])"));
+
+    // Nothing to write: no fingerprint.
+    const fs::path plain = OutDir("fingerprint_plain");
+    ASSERT_EQ(run({"generate", kSwitchboard, "--out", plain.string()}).code, 0);
+    EXPECT_EQ(Json::parse(ReadFileBytes(plain / "report.json"))["fingerprint"], "");
 }
 
 TEST_F(CliFixture, ErrorMessagesGoToStandardErrorWithANonZeroExit)
 {
-    const CliRun missing = run({"generate", MT_EXAMPLES "/no_such.txt", "--out", OutDir("missing").string()});
+    const std::string missingInput = MT_EXAMPLES "/no_such.txt";
+    const fs::path out = OutDir("missing");
+    const CliRun missing = run({"generate", missingInput, "--out", out.string()});
     EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err.rfind(missingInput + ": ", 0), 0u) << missing.err;
     EXPECT_NE(missing.err.find("File does not exist"), std::string::npos);
+    EXPECT_EQ(missing.out, "");
+    // No folder for an input that could not be read.
+    EXPECT_FALSE(fs::exists(out));
 
     const CliRun usage = run({"generate", kSwitchboard});
     EXPECT_EQ(usage.code, 2);
     EXPECT_NE(usage.err.find("usage:"), std::string::npos);
+}
+
+TEST_F(CliFixture, HelpAndVersionAnswerOnStandardOutput)
+{
+    for (const std::vector<std::string>& help : {std::vector<std::string>{"--help"}, {"generate", "--help"},
+                                                 {"simulate", kTarvel, "--help"}}) {
+        const CliRun result = run(help);
+        EXPECT_EQ(result.code, 0) << help.back();
+        EXPECT_EQ(result.out, CliUsage());
+        EXPECT_EQ(result.err, "");
+    }
+    const CliRun version = run({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "mini_tarvel-cli 1.00\n");
+    for (const char* command : {"generate INPUT", "verify INPUT", "write INPUT", "save INPUT", "simulate INPUT",
+                                "report INPUT", "--help | --version"})
+        EXPECT_NE(CliUsage().find(std::string("mini_tarvel-cli ") + command), std::string::npos) << command;
 }
 
 // A command line that does not parse runs nothing: the reason and the usage
@@ -103,7 +189,6 @@ TEST_F(CliFixture, CommandLinesThatDoNotParseGiveTheUsage)
     const fs::path out = OutDir("usage");
     const std::vector<std::vector<std::string>> cases = {
         {},
-        {"--help"},
         {"frobnicate", kSwitchboard},
         {"verify"},
         {"verify", kSwitchboard, "--bogus"},
@@ -162,8 +247,18 @@ TEST(GenerationReport, EscapesTextsAndKeepsItsKeysInOrder)
 {
     const auto project = std::make_unique<Project>();
     EXPECT_EQ(GenerationReportJson(*project, {u"\"Q\"\\\n\x01", u"ВОД"}),
-              "{\"functions\":[],\"outputs\":[],\"blocks\":[],\"generated\":[],\"structureFileSize\":0,"
-              "\"messages\":[\"\\\"Q\\\"\\\\\\n\\u0001\",\"ВОД\"]}\n");
+              "{\n"
+              "  \"functions\": [],\n"
+              "  \"outputs\": [],\n"
+              "  \"blocks\": [],\n"
+              "  \"generated\": [],\n"
+              "  \"structureFileSize\": 0,\n"
+              "  \"messages\": [\n"
+              "    \"\\\"Q\\\"\\\\\\n\\u0001\",\n"
+              "    \"ВОД\"\n"
+              "  ],\n"
+              "  \"fingerprint\": \"\"\n"
+              "}\n");
 }
 
 TEST_F(CliFixture, VerifyFindsNoMismatchInTheExamples)
@@ -355,8 +450,154 @@ TEST_F(CliFixture, FailedGenerationLeavesNoEarlierResults)
     EXPECT_EQ(result.code, 1);
     EXPECT_FALSE(fs::exists(out / "structure.bin"));
     EXPECT_FALSE(fs::exists(out / "frames.bin"));
-    EXPECT_NE(
-        ReadFileBytes(out / "report.json").find("\"messages\":[\"File does not exist\\nФайл «" + missing + "»\"]"),
-        std::string::npos)
-        << ReadFileBytes(out / "report.json");
+    EXPECT_EQ(Json::parse(ReadFileBytes(out / "report.json"))["messages"],
+              Json::array({"File does not exist\nФайл «" + missing + "»"}));
+}
+
+TEST_F(CliFixture, SimulateRunsTheImagesForTheInputsSet)
+{
+    const CliRun none = run({"simulate", kTarvel, "--tarvel"});
+    ASSERT_EQ(none.code, 0) << none.err;
+    const Json quiet = Json::parse(none.out);
+    ASSERT_EQ(quiet["outputs"].size(), 4u);
+    EXPECT_EQ(quiet["outputs"][0], Json::parse(R"({"block": "КРЛ-1 Ввод 1 Q1", "address": 4, "output": 1,
+        "text": "Откл Q1", "source": "O001", "value": 0})"));
+    for (const Json& output : quiet["outputs"])
+        EXPECT_EQ(output["value"], 0);
+
+    // O001 = A000 + МТЗ 001, A000 = ВОД 001 · ВОД 002; a later setting wins.
+    const CliRun both = run({"simulate", kTarvel, "--tarvel", "--set", "ВОД 001=1", "--set", "ВОД 002=0", "--set",
+                             "ВОД 002=1"});
+    ASSERT_EQ(both.code, 0) << both.err;
+    const Json lit = Json::parse(both.out);
+    EXPECT_EQ(lit["outputs"][0]["value"], 1);
+    EXPECT_EQ(lit["functions"]["A000"], 1);
+    EXPECT_EQ(lit["functions"]["O001"], 1);
+    const CliRun one = run({"simulate", kTarvel, "--tarvel", "--set", "ВОД 001=1"});
+    EXPECT_EQ(Json::parse(one.out)["outputs"][0]["value"], 0);
+    EXPECT_EQ(Json::parse(one.out)["functions"]["A000"], 0);
+}
+
+TEST_F(CliFixture, SimulateRefusesUnknownNamesAndUncleanGenerations)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    Project project;
+    RecordingDialogs dialogs;
+    ImportTarvelFile(project, MT_FIXTURES "/shared_number/sn.txt", dialogs);
+    const fs::path folder = OutDir("simulate_shared_number");
+    SaveProjectFiles(project, folder, u"sn");
+    for (const Case& c : {
+             Case{{"simulate", kTarvel, "--tarvel", "--set", "ВОД 009=1"}, "Ошибка! Вход «ВОД 009» не найден"},
+             Case{{"simulate", kTarvel, "--tarvel", "--set", "ВОД 001=2"},
+                  "Ошибка! Значение входа задаётся как ИМЯ=0 или ИМЯ=1, а не «ВОД 001=2»."},
+             Case{{"simulate", (folder / "sn.uul").string()}, "U002: номер УРОВ1 уже занят функцией U001"},
+         }) {
+        const CliRun result = run(c.arguments);
+        EXPECT_EQ(result.code, 1) << c.message;
+        EXPECT_EQ(result.out, "") << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+namespace {
+
+// The text of a PDF file as poppler reads it, pages separated by form feeds,
+// every other run of blanks and line ends one blank (a cell's text wraps).
+std::string PdfText(const fs::path& pdf)
+{
+    const fs::path text = pdf.string() + ".txt";
+    const std::string command = "pdftotext -enc UTF-8 '" + pdf.string() + "' '" + text.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        return "(pdftotext failed)";
+    std::string words;
+    for (const char c : ReadFileBytes(text)) {
+        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+        if (!blank)
+            words.push_back(c);
+        else if (!words.empty() && words.back() != ' ' && words.back() != '\f')
+            words.push_back(' ');
+    }
+    return words;
+}
+
+std::vector<std::string> Pages(const std::string& text)
+{
+    std::vector<std::string> pages;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1)
+        pages.push_back(text.substr(start, end - start));
+    return pages;
+}
+
+} // namespace
+
+TEST_F(CliFixture, ReportPrintsTheConfigurationAsSearchableText)
+{
+    const fs::path dir = OutDir("report");
+    fs::create_directories(dir);
+    const fs::path pdf = dir / "ps12.pdf";
+    const CliRun result = run({"report", kTarvel, "--tarvel", "--out", pdf.string()});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out, pdf.string() + "\n");
+    ASSERT_EQ(run({"generate", kTarvel, "--tarvel", "--out", dir.string()}).code, 0);
+    const std::string fingerprint = Json::parse(ReadFileBytes(dir / "report.json"))["fingerprint"];
+
+    const std::string text = PdfText(pdf);
+    for (const std::string& expected : std::vector<std::string>{"Конфигурация УДЗ", "mini_Tarvel 1.00", "Отпечаток конфигурации", fingerprint,
+          "КСД-1 Ячейка 1 Ввод 1", "КСД-1 Ячейка 2 Секционный выключатель", "КСД-2 Ячейка 3 Отходящая линия",
+          "КРЛ-1 Ввод 1 Q1", "КРЛ-1 Секционный выключатель Q2", "КРЛ-2 Отходящая линия Q3",
+          "КЦУ Центральный блок управления", "A000{A(ВОД 001,ВОД 002)}", "Термы срабатывания", "Проверил",
+          "Утвердил", "ps12.txt"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // The fingerprint on every page.
+    for (const std::string& page : Pages(text))
+        EXPECT_NE(page.find("отпечаток " + fingerprint), std::string::npos) << page;
+
+    // No clean generation, no report.
+    Project project;
+    RecordingDialogs dialogs;
+    ImportTarvelFile(project, MT_FIXTURES "/shared_number/sn.txt", dialogs);
+    SaveProjectFiles(project, dir / "sn", u"sn");
+    const fs::path refused = dir / "sn.pdf";
+    EXPECT_EQ(run({"report", (dir / "sn" / "sn.uul").string(), "--out", refused.string()}).code, 1);
+    EXPECT_FALSE(fs::exists(refused));
+}
+
+// A long structure flows over pages, the structure table's head on each of them.
+TEST_F(CliFixture, ReportOfALongProjectRepeatsTheTableHeads)
+{
+    const fs::path dir = OutDir("report_long");
+    fs::create_directories(dir);
+    std::vector<Text> lines;
+    for (int i = 1; i <= 100; ++i) {
+        const Text n = Decimal(i);
+        lines.push_back(u"КСД-1 Ячейка " + n + u" секция " + n);
+        lines.push_back(u"ВОД " + n + u" отсек выключателя");
+        lines.push_back(u"МТЗ " + n + u" ввод");
+        lines.push_back(u"Нет");
+        lines.push_back(u"Нет");
+    }
+    const fs::path description = dir / "structure.txt";
+    WriteFileBytes(description, EncodeCp1251Lines(lines));
+    const fs::path pdf = dir / "long.pdf";
+    ASSERT_EQ(run({"report", description.string(), "--out", pdf.string()}).code, 0);
+    const std::vector<std::string> pages = Pages(PdfText(pdf));
+    ASSERT_GE(pages.size(), 3u);
+    // Every page the structure table reaches, up to the signals' heading.
+    std::size_t structurePages = 0;
+    for (const std::string& page : pages) {
+        const std::size_t signalsHeading = page.find("Сигналы");
+        if (signalsHeading != std::string::npos && signalsHeading < page.find("КСД-1 Ячейка"))
+            break;
+        ++structurePages;
+        EXPECT_NE(page.find("Адрес"), std::string::npos) << page;
+        EXPECT_NE(page.find("Выходы"), std::string::npos) << page;
+        if (signalsHeading != std::string::npos)
+            break;
+    }
+    EXPECT_GE(structurePages, 2u);
+    EXPECT_NE(PdfText(pdf).find("КСД-1 Ячейка 100 секция 100"), std::string::npos);
 }

@@ -1,0 +1,47 @@
+// report INPUT [--tarvel] --out FILE.pdf: the printed configuration of a
+// clean generation, rendered without a display.
+#include "cli/command_table.h"
+#include "cli/input.h"
+#include "mt_version.h"
+#include "report/offscreen_gui.h"
+#include "report/report_pdf.h"
+#include "review/configuration_report.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+namespace {
+
+struct ReportOptions {
+    InputOptions input;
+    std::string out;
+};
+
+void Report(CommandContext& context, const ReportOptions& options)
+{
+    if (!LoadAndGenerate(context, options.input) || context.dialogs.showedError())
+        return;
+    if (const auto reason = ReportUnavailableReason(context.project)) {
+        context.dialogs.error(*reason);
+        return;
+    }
+    std::error_code error;
+    const std::filesystem::path input = std::filesystem::absolute(options.input.input, error);
+    const ReportOrigin origin{FromUtf8((error ? std::filesystem::path(options.input.input) : input).string()),
+                              ReportDateTime(std::chrono::system_clock::now()), FromUtf8(kProgramVersion)};
+    const ConfigurationReport report = BuildConfigurationReport(context.project, origin);
+    EnsureGuiApplication();
+    WriteConfigurationReportPdf(report, options.out);
+    context.out << options.out << '\n';
+}
+
+} // namespace
+
+CommandAction DeclareReport(CLI::App& command)
+{
+    auto options = std::make_shared<ReportOptions>();
+    DeclareInput(command, options->input);
+    command.add_option("--out", options->out)->required()->type_name("FILE.pdf");
+    return [options](CommandContext& context) { Report(context, *options); };
+}
