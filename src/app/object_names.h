@@ -45,6 +45,7 @@ constexpr const char* BlockProgramView = "ListBox7";
 constexpr const char* WriteProgressBar = "ProgressBar1";
 constexpr const char* GenerateButton = "Button6";
 constexpr const char* WriteButton = "Button7";
+constexpr const char* StopWriteButton = "StopWriteButton";
 constexpr const char* ReadGroup = "GroupBoxRead";
 
 // The main window's file dialogs
