@@ -102,7 +102,12 @@ Transfer::Next Transfer::HandleReply(const std::uint8_t* reply, std::size_t leng
         // Whoever asked for the stop is not asked to skip as well.
         if (stopRequested())
             return stopBeforeCursor();
-        if (!dialogs_.askYesNo(SkipBlockQuestion(reply[1])))
+        const bool skip = dialogs_.askYesNo(SkipBlockQuestion(reply[1]));
+        // A stop asked for while the question was open (Ctrl+C at the
+        // prompt) is a stop, whatever the answer.
+        if (stopRequested())
+            return stopBeforeCursor();
+        if (!skip)
             return end(TransferEnd::refused);
         const std::optional<std::size_t> next = SkipBlockFrames(sequence_, cursor_, FrameAt(sequence_, lastSent_));
         for (FrameView frame = FrameAt(sequence_, cursor_); !frame.isTerminator() && frame.position != next;

@@ -273,6 +273,9 @@ private slots:
             QCOMPARE(answers->texts.size(), 1);
             QCOMPARE(f.dialogs->texts().front(), Text(u"Запись завершена!"));
             QVERIFY(f.window->isVisible());
+            // Once the write has ended, the window closes without a question.
+            QVERIFY(f.window->close());
+            QCOMPARE(answers->texts.size(), 1);
         }
     }
 

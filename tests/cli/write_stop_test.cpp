@@ -186,25 +186,35 @@ INSTANTIATE_TEST_SUITE_P(Signals, WriteStop, testing::Values(SIGINT, SIGTERM),
                          });
 
 // In process, through the tty bridge the tool makes for --port.
+struct InProcessWrite {
+    int code = 0;
+    std::string err;
+
+    InProcessWrite(SimulatedControlBlock& block, const std::string& log)
+    {
+        PtyControlBlock server(block, false);
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream messages;
+        code = RunCli({"write", kTarvel, "--tarvel", "--port", server.devicePath(), "--log", log}, in, out, messages,
+                      [](const std::optional<std::string>& port) { return MakeBridge(port); });
+        server.stop();
+        err = messages.str();
+    }
+};
+
 TEST(WriteLog, ACompleteWriteLogsEveryFrameAndNamesTheConfiguration)
 {
     const FrameSequence frames = ExampleFrames();
     const fs::path folder = Scratch("complete");
     SimulatedControlBlock block;
-    PtyControlBlock server(block, false);
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunCli(
-        {"write", kTarvel, "--tarvel", "--port", server.devicePath(), "--log", (folder / "write.jsonl").string()}, in,
-        out, err, [](const std::optional<std::string>& port) { return MakeBridge(port); });
-    server.stop();
-    EXPECT_EQ(code, 0) << err.str();
+    const InProcessWrite write(block, (folder / "write.jsonl").string());
+    EXPECT_EQ(write.code, 0) << write.err;
     EXPECT_EQ(block.framesReceived(), frames.frameCount);
-    EXPECT_NE(err.str().find("Запись завершена!\nВ устройство записана конфигурация " +
+    EXPECT_NE(write.err.find("Запись завершена!\nВ устройство записана конфигурация " +
                              ToUtf8(Crc32Text(frames.bytes)) + "\n"),
               std::string::npos)
-        << err.str();
+        << write.err;
     const std::vector<nlohmann::json> records = LogRecords(folder / "write.jsonl");
     ASSERT_EQ(records.size(), frames.frameCount);
     for (const nlohmann::json& record : records)
@@ -214,18 +224,11 @@ TEST(WriteLog, ACompleteWriteLogsEveryFrameAndNamesTheConfiguration)
 TEST(WriteLog, ALogThatCannotBeMadeStopsTheWriteBeforeAnythingIsSent)
 {
     SimulatedControlBlock block;
-    PtyControlBlock server(block, false);
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunCli(
-        {"write", kTarvel, "--tarvel", "--port", server.devicePath(), "--log", "/nonexistent/folder/write.jsonl"}, in,
-        out, err, [](const std::optional<std::string>& port) { return MakeBridge(port); });
-    server.stop();
-    EXPECT_EQ(code, 1);
+    const InProcessWrite write(block, "/nonexistent/folder/write.jsonl");
+    EXPECT_EQ(write.code, 1);
     EXPECT_EQ(block.framesReceived(), 0u);
-    EXPECT_EQ(err.str().rfind("Ошибка! Журнал обмена не создан: «/nonexistent/folder/write.jsonl»: ", 0), 0u)
-        << err.str();
+    EXPECT_EQ(write.err.rfind("Ошибка! Журнал обмена не создан: «/nonexistent/folder/write.jsonl»: ", 0), 0u)
+        << write.err;
 }
 
 } // namespace

@@ -472,6 +472,33 @@ TEST(Transfer, AStopDuringAnErrorReplyAsksNoQuestion)
     EXPECT_EQ(t.results(), Results("6*ok error stopped"));
 }
 
+// Ctrl+C at the skip question: whatever the answer, the write stops there.
+TEST(Transfer, AStopWhileTheSkipQuestionIsOpenStops)
+{
+    struct StopAtTheQuestion : RecordingDialogs {
+        bool* stop = nullptr;
+        bool askYesNo(const Text& text) override
+        {
+            *stop = true;
+            return RecordingDialogs::askYesNo(text);
+        }
+    };
+    for (const bool answer : {false, true}) {
+        TransferRun t;
+        t.block.setFault(6, {Kind::errorCode, 1, {}});
+        StopAtTheQuestion dialogs;
+        dialogs.stop = &t.stop;
+        dialogs.yesNoAnswers = {answer};
+        TransferCallbacks callbacks;
+        callbacks.stopRequested = [&t] { return t.stop; };
+        t.record = RunTransfer(t.sequence, t.block, dialogs, callbacks, t.clock);
+        EXPECT_EQ(dialogs.shown.size(), 1u) << answer;
+        EXPECT_EQ(t.record.end, TransferEnd::stopped) << answer;
+        EXPECT_EQ(t.results(), Results("6*ok error stopped")) << answer;
+        EXPECT_EQ(t.block.framesReceived(), 7u) << answer;
+    }
+}
+
 TEST(Transfer, HandleReplySendsTheNextFrameOnlyAfterAGoodReply)
 {
     TransferRun t;
