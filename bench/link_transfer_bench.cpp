@@ -1,7 +1,7 @@
 // Writes a configuration of 1126 frames through the tty bridge into the
 // simulated control block on a pseudo-terminal that holds every byte for its
 // wire time at 14400 baud, and reports how much longer the transfer takes
-// than the frames and the 4-byte replies need on the wire. Target: below 1.15.
+// than the frames and the 4-byte replies need on the wire. Target: at most 1.10.
 
 #include "link/frame_sequence.h"
 #include "link/pty_control_block.h"
@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::size_t kReplyBytes = 4;
-constexpr double kRatioLimit = 1.15;
+constexpr double kRatioLimit = 1.10;
 
 std::unique_ptr<Project> BenchmarkProject()
 {
@@ -65,9 +65,13 @@ void TransferAtWireSpeed(benchmark::State& state)
         state.counters["transfer_s"] = took.count();
         state.counters["ratio"] = ratio;
         if (dialogs.texts() != std::vector<Text>{u"Запись завершена!"} || block.framesReceived() != sequence.frameCount)
-            state.SkipWithError("the transfer did not complete");
-        else if (ratio >= kRatioLimit)
-            state.SkipWithError("transfer time is 1.15 times the wire time or more");
+            state.SkipWithError(
+                ("the transfer did not complete: " +
+                 (dialogs.texts().empty() ? std::string("no message") : ToUtf8(dialogs.texts().back())) + ", frames " +
+                 std::to_string(block.framesReceived()))
+                    .c_str());
+        else if (ratio > kRatioLimit)
+            state.SkipWithError("transfer time is more than 1.10 times the wire time");
     }
 }
 

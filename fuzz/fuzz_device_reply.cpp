@@ -122,7 +122,8 @@ void CheckTransfer(FuzzedDataProvider& input)
     FuzzDialogs dialogs;
     dialogs.answers = input.ConsumeBytesAsString(2);
     std::size_t progress = 0;
-    const TransferCallbacks callbacks{[&progress] { ++progress; }, {}};
+    TransferCallbacks callbacks;
+    callbacks.advanceProgress = [&progress] { ++progress; };
     Transfer transfer(sequence, bridge, dialogs, callbacks);
     FUZZ_CHECK(transfer.start() == Transfer::Next::readReply);
 

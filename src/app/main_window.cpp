@@ -64,6 +64,15 @@ TForm2::TForm2(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(pageControl);
     setCentralWidget(scroll);
+
+    // While a write runs, every command but "Остановить" waits, visibly.
+    connect(writePage_, &WritePageWidget::writingChanged, this, [this, pageControl](bool writing) {
+        for (int i = 0; i < pageControl->count(); ++i)
+            if (pageControl->widget(i) != writePage_)
+                pageControl->widget(i)->setEnabled(!writing);
+        findChild<QToolBar*>(QString::fromLatin1(ObjectName::ToolBar))->setEnabled(!writing);
+        functionEditor_->setEnabled(!writing);
+    });
 }
 
 TForm2::~TForm2()
@@ -180,9 +189,11 @@ void TForm2::showNewProject()
 
 void TForm2::closeEvent(QCloseEvent* event)
 {
-    // The transfer runs inside the write button's event handler.
+    // The transfer runs inside the write button's event handler: it is
+    // asked to stop, and the window closes once it has.
     if (writePage_->isWriting()) {
         event->ignore();
+        writePage_->stopForClose();
         return;
     }
     QMainWindow::closeEvent(event);

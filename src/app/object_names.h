@@ -46,6 +46,7 @@ constexpr const char* BlockProgramView = "ListBox7";
 constexpr const char* WriteProgressBar = "ProgressBar1";
 constexpr const char* GenerateButton = "Button6";
 constexpr const char* WriteButton = "Button7";
+constexpr const char* StopWriteButton = "StopWriteButton";
 constexpr const char* ReadGroup = "GroupBoxRead";
 constexpr const char* FingerprintLabel = "FingerprintLabel";
 constexpr const char* GenerationSummary = "GenerationSummary";

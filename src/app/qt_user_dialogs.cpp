@@ -37,7 +37,9 @@ bool QtUserDialogs::askYesNo(const Text& text)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("mini_Tarvel"), Q(text), QMessageBox::Yes | QMessageBox::No,
                     parent_);
-    // Closing the box any other way than "Нет" counts as "Да".
+    // Closing the box any other way than "Нет" counts as "Да": Escape and the
+    // title bar's cross answer with the escape button, which Qt would make "Нет".
+    box.setEscapeButton(QMessageBox::Yes);
     return box.exec() != QMessageBox::No;
 }
 

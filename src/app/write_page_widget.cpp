@@ -10,12 +10,14 @@
 #include "link/fingerprint.h"
 #include "link/write_configuration.h"
 #include "review/generation_summary.h"
+#include "link/write_log_folder.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -34,23 +36,29 @@ QString SummaryText(const Project& project)
 
 } // namespace
 
-// Marks the page as writing, with "Записать" disabled, for as long as it lives.
+// Marks the page as writing for as long as it lives: the page's other
+// commands disabled, "Остановить" shown, the window told.
 class WritePageWidget::WritingFlag {
 public:
-    explicit WritingFlag(WritePageWidget& page) : page_(page)
-    {
-        page_.writing_ = true;
-        page_.writeButton_->setEnabled(false);
-    }
-    ~WritingFlag()
-    {
-        page_.writing_ = false;
-        page_.writeButton_->setEnabled(true);
-    }
+    explicit WritingFlag(WritePageWidget& page) : page_(page) { set(true); }
+    ~WritingFlag() { set(false); }
     WritingFlag(const WritingFlag&) = delete;
     WritingFlag& operator=(const WritingFlag&) = delete;
 
 private:
+    void set(bool writing)
+    {
+        page_.writing_ = writing;
+        page_.stopRequested_ = false;
+        for (QWidget* command :
+             {static_cast<QWidget*>(page_.generateButton_), static_cast<QWidget*>(page_.writeButton_),
+              static_cast<QWidget*>(page_.generatedBlockList_)})
+            command->setEnabled(!writing);
+        page_.stopButton_->setEnabled(writing);
+        page_.stopButton_->setVisible(writing);
+        emit page_.writingChanged(writing);
+    }
+
     WritePageWidget& page_;
 };
 
@@ -66,20 +74,30 @@ WritePageWidget::WritePageWidget(CommandRunner& runner, QWidget* parent) : QWidg
                                     QAbstractItemView::SingleSelection, writeGroup);
     progressBar_ = new QProgressBar(writeGroup);
     progressBar_->setObjectName(QString::fromLatin1(ObjectName::WriteProgressBar));
-    progressBar_->setValue(0);
-    auto* generateButton = MakeButton(ObjectName::GenerateButton, QStringLiteral("Генерировать"),
-                                      QStringLiteral("Генерация программ блоков и файла конфигурации"), writeGroup);
+    progressBar_->reset();
+    stopButton_ = MakeButton(ObjectName::StopWriteButton, QStringLiteral("Остановить"),
+                             QStringLiteral("Остановить запись после кадра, который сейчас передаётся"), writeGroup);
+    // Shown only while writing, without moving the progress bar.
+    QSizePolicy keepPlace = stopButton_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    stopButton_->setSizePolicy(keepPlace);
+    stopButton_->hide();
+    generateButton_ = MakeButton(ObjectName::GenerateButton, QStringLiteral("Генерировать"),
+                                 QStringLiteral("Генерация программ блоков и файла конфигурации"), writeGroup);
     writeButton_ = MakeButton(ObjectName::WriteButton, QStringLiteral("Записать"),
                               QStringLiteral("Записать файл конфигурации и все программы для блоков"), writeGroup);
 
     auto* lists = new QVBoxLayout;
     lists->addWidget(generatedBlockList_, 1);
     lists->addWidget(blockProgramView_, 2);
-    lists->addWidget(progressBar_);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(progressBar_, 1);
+    progress->addWidget(stopButton_);
+    lists->addLayout(progress);
     makeSummaryWidgets(writeGroup);
     lists->addWidget(summaryView_, 1);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(generateButton);
+    buttons->addWidget(generateButton_);
     buttons->addWidget(writeButton_);
     buttons->addWidget(fingerprintLabel_);
     buttons->addStretch();
@@ -94,8 +112,9 @@ WritePageWidget::WritePageWidget(CommandRunner& runner, QWidget* parent) : QWidg
     layout->addWidget(writeGroup, 3);
     layout->addWidget(readGroup, 1);
 
-    connect(generateButton, &QPushButton::clicked, this, &WritePageWidget::generateConfiguration);
+    connect(generateButton_, &QPushButton::clicked, this, &WritePageWidget::generateConfiguration);
     connect(writeButton_, &QPushButton::clicked, this, &WritePageWidget::writeConfiguration);
+    connect(stopButton_, &QPushButton::clicked, this, &WritePageWidget::requestStop);
     connect(generatedBlockList_, &QListWidget::itemClicked, this, &WritePageWidget::showBlockProgram);
 }
 
@@ -103,6 +122,7 @@ void WritePageWidget::showGeneratedBlocks(const Project& project)
 {
     FillListBox(generatedBlockList_, project.generatedBlocks);
     blockProgramView_->clear();
+    progressBar_->reset();
     summaryView_->clear();
     showFingerprint(project);
 }
@@ -195,6 +215,36 @@ void WritePageWidget::writeConfiguration()
         };
         callbacks.transfer.advanceProgress = [this] { progressBar_->setValue(progressBar_->value() + 1); };
         callbacks.transfer.processPendingEvents = [] { QCoreApplication::processEvents(); };
+        callbacks.transfer.stopRequested = [this] { return stopRequested_; };
+        if (const std::optional<std::filesystem::path> folder = WriteLogFolder())
+            callbacks.logPath = [folder] { return NewWriteLogPath(*folder, std::chrono::system_clock::now()); };
         WriteConfiguration(project, *bridge, dialogs, callbacks);
     });
+    if (closeWhenStopped_) {
+        closeWhenStopped_ = false;
+        window()->close();
+    }
+}
+
+void WritePageWidget::requestStop()
+{
+    stopRequested_ = true;
+    stopButton_->setEnabled(false);
+}
+
+void WritePageWidget::stopForClose()
+{
+    if (!writing_ || closeWhenStopped_)
+        return;
+    if (!stopRequested_) {
+        QMessageBox question(QMessageBox::Question, QStringLiteral("mini_Tarvel"),
+                             QStringLiteral("Идёт запись в устройство. Остановить запись и закрыть окно?"),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setDefaultButton(QMessageBox::No);
+        question.setEscapeButton(QMessageBox::No);
+        if (question.exec() != QMessageBox::Yes)
+            return;
+        requestStop();
+    }
+    closeWhenStopped_ = true;
 }

@@ -1,7 +1,9 @@
 // The page "Запись\Чтение": "Генерировать" with the generated-block list and
 // the block program view, and "Записать" with its progress bar. The write
 // runs inside its button's event handler and lets the window repaint between
-// frames; while it runs, no other command runs and the window does not close.
+// frames. While it runs, "Остановить" beside the progress bar stops it after
+// the frame in flight, every other command waits (the window disables them
+// on writingChanged), and closing the window asks whether to stop.
 #pragma once
 
 #include "app/command_runner.h"
@@ -29,17 +31,24 @@ public:
     void setBridgeFactory(BridgeFactory factory) { bridgeFactory_ = std::move(factory); }
     bool isWriting() const { return writing_; }
 
-    // The generated-block list of the project, and an empty block program view.
+    // The generated-block list of the project, an empty block program view
+    // and an empty progress bar.
     void showGeneratedBlocks(const Project& project);
     // The fingerprint of what "Записать" would send now; kept current while
     // the page is shown.
     void projectMayHaveChanged(const Project& project);
 
+    // The window is being closed during a write: asks whether to stop it;
+    // if so, the window is closed again once the write has stopped.
+    void stopForClose();
+
+signals:
+    void writingChanged(bool writing);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* makeSummaryArea(QWidget* parent);
     void makeSummaryWidgets(QWidget* parent);
     void showFingerprint(const Project& project);
 
@@ -47,16 +56,21 @@ private:
     void generateConfiguration();
     void showBlockProgram();
     void writeConfiguration();
+    void requestStop();
 
     class WritingFlag;
 
     CommandRunner& runner_;
     BridgeFactory bridgeFactory_;
     bool writing_ = false;
+    bool stopRequested_ = false;
+    bool closeWhenStopped_ = false;
     QListWidget* generatedBlockList_ = nullptr;
     QListWidget* blockProgramView_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
+    QPushButton* generateButton_ = nullptr;
     QPushButton* writeButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
     QLabel* fingerprintLabel_ = nullptr;
     QPlainTextEdit* summaryView_ = nullptr;
 };

@@ -1,7 +1,11 @@
-// write INPUT [--tarvel] [--port PATH]: generates and writes into the device,
-// the progress on standard error.
+// write INPUT [--tarvel] [--port PATH] [--log FILE]: generates and writes into
+// the device, the progress on standard error. SIGINT and SIGTERM stop the
+// write between two frames; what the device then holds is said, and the exit
+// code is not 0.
 #include "cli/command_table.h"
 #include "cli/input.h"
+#include "cli/stop_signals.h"
+#include "link/transfer_log.h"
 #include "link/write_configuration.h"
 
 #include <CLI/CLI.hpp>
@@ -13,10 +17,19 @@ namespace {
 struct WriteOptions {
     InputOptions input;
     std::optional<std::string> port;
+    std::optional<std::string> log;
 };
 
 void Write(CommandContext& context, const WriteOptions& options)
 {
+    // A log asked for must be possible before anything is sent.
+    if (options.log) {
+        TransferLog log;
+        if (const std::optional<Text> problem = log.open(*options.log)) {
+            context.dialogs.error(u"Ошибка! Журнал обмена не создан: " + *problem);
+            return;
+        }
+    }
     LoadAndGenerate(context, options.input);
     std::unique_ptr<Bridge> bridge = context.makeBridge(options.port);
     std::size_t total = 0;
@@ -28,6 +41,10 @@ void Write(CommandContext& context, const WriteOptions& options)
         if (sent == total || sent % 50 == 0)
             context.err << "Запись: " << sent << " из " << total << " кадров\n";
     };
+    if (options.log)
+        callbacks.logPath = [&options] { return std::filesystem::path(*options.log); };
+    const StopOnSignals signals;
+    callbacks.transfer.stopRequested = [&signals] { return signals.stopRequested(); };
     WriteConfiguration(context.project, *bridge, context.dialogs, callbacks);
 }
 
@@ -39,5 +56,7 @@ CommandAction DeclareWrite(CLI::App& command)
     DeclareInput(command, options->input);
     command.add_option_function<std::string>("--port", [options](const std::string& port) { options->port = port; })
         ->type_name("PATH");
+    command.add_option_function<std::string>("--log", [options](const std::string& log) { options->log = log; })
+        ->type_name("FILE");
     return [options](CommandContext& context) { Write(context, *options); };
 }

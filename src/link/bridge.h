@@ -14,6 +14,7 @@ enum class BridgeStatus {
     ok,
     failed,
     permissionDenied, // only from open(): the device exists but this user may not use it
+    busy,             // only from open(): another program holds the device
 };
 
 enum class Parity { none, odd, even };
@@ -63,6 +64,8 @@ public:
     // Safe to call when not open, and more than once.
     virtual void close() = 0;
 
-    // What the user can do when open() answered permissionDenied.
-    virtual Text accessHint() const = 0;
+    // After countDevices() found none: what was looked for and what to check.
+    virtual Text notFoundDetail() const = 0;
+    // After open() failed: why, and what the user can do about it.
+    virtual Text openFailureDetail() const = 0;
 };

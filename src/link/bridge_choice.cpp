@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
-std::unique_ptr<Bridge> MakeBridge(const std::optional<std::string>& port)
+std::unique_ptr<Bridge> MakeBridge(const std::optional<std::string>& port, const Text& origin)
 {
     if (port && !port->empty())
-        return std::make_unique<TtyBridge>(*port);
+        return std::make_unique<TtyBridge>(*port, SystemClock(), SerialReceiveTiming(kLinkBaudRate), origin);
     return std::make_unique<FtdiBridge>();
 }
 
@@ -22,5 +22,5 @@ std::optional<std::string> PortFromEnvironment()
 
 std::unique_ptr<Bridge> MakeBridgeFromEnvironment()
 {
-    return MakeBridge(PortFromEnvironment());
+    return MakeBridge(PortFromEnvironment(), u"заданный в " + FromUtf8(kPortVariable));
 }

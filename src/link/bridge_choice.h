@@ -11,7 +11,9 @@
 // The environment variable that names a serial device for the tty bridge.
 inline constexpr const char* kPortVariable = "MINI_TARVEL_PORT";
 
-std::unique_ptr<Bridge> MakeBridge(const std::optional<std::string>& port);
+// `origin` names where the port came from in the messages.
+std::unique_ptr<Bridge> MakeBridge(const std::optional<std::string>& port,
+                                   const Text& origin = u"заданный параметром --port");
 
 // The tty bridge on MINI_TARVEL_PORT when it is set and not empty, otherwise
 // the libftdi1 bridge.

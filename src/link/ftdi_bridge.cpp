@@ -1,18 +1,25 @@
 #include "link/ftdi_bridge.h"
 
+#include "link/port_holders.h"
+#include "link/usb_tty.h"
+
 #include <ftdi.h>
 #include <libusb.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
 
-// The chip sends what it holds after this many milliseconds of quiet; the
-// default of 16 would hold every short reply back that long.
-constexpr unsigned char kLatencyTimerMs = 2;
+// The chip sends what it holds after this many milliseconds; the default of
+// 16 would hold every short reply back that long.
+constexpr unsigned char kLatencyTimerMs = 1;
+// Where the package installs the rule that gives the user the bridge.
+constexpr const char* kUdevRulePath = "/usr/lib/udev/rules.d/70-mini-tarvel-ftdi.rules";
 // libusb's bound on one bulk transfer; a write stuck longer has failed.
 constexpr int kUsbTimeoutMs = 1000;
 // Between two empty polls of the chip's buffer.
@@ -63,14 +70,42 @@ private:
     Clock& clock_;
 };
 
-// USB packets arrive at most every latency period, so the quiet spells that
-// end a reply are longer than on a plain UART.
+// A byte that follows on the line reaches the chip a character time later,
+// the chip sends it on within its latency period and the next poll finds it:
+// quiet for that long ends a reply whose checksum holds.
 ReceiveTiming FtdiReceiveTiming()
 {
     ReceiveTiming timing;
-    timing.completeReplyGap = std::chrono::milliseconds(kLatencyTimerMs + 2);
+    timing.completeReplyGap = std::chrono::milliseconds(kLatencyTimerMs) +
+                              std::chrono::duration_cast<std::chrono::microseconds>(CharacterTime(kLinkBaudRate)) +
+                              kPollPause;
     timing.interByteGap = std::chrono::milliseconds(20);
     return timing;
+}
+
+Text AccessHint()
+{
+    const Text rule = FromUtf8(kUdevRulePath);
+    std::error_code error;
+    Text hint =
+        u"Доступ к мосту FTDI даёт правило udev " + rule + u": пользователю за этим компьютером и группе plugdev. ";
+    if (!std::filesystem::exists(kUdevRulePath, error))
+        hint += u"Правило не установлено: установите пакет mini-tarvel. ";
+    return hint + u"Добавьте пользователя в группу plugdev (sudo usermod -aG plugdev $USER), войдите в систему "
+                  u"заново и переподключите КЦУ.";
+}
+
+// The bridge's kernel serial device, when the kernel's driver has one for it.
+std::optional<std::string> KernelTty(libusb_device* device)
+{
+    std::array<std::uint8_t, 8> ports{};
+    const int depth = libusb_get_port_numbers(device, ports.data(), static_cast<int>(ports.size()));
+    if (depth <= 0)
+        return std::nullopt;
+    return KernelTtyOfUsbDevice(
+        "/sys/bus/usb/devices",
+        UsbDeviceName(libusb_get_bus_number(device),
+                      std::span<const std::uint8_t>(ports.data(), static_cast<std::size_t>(depth))));
 }
 
 } // namespace
@@ -101,27 +136,48 @@ BridgeStatus FtdiBridge::countDevices(std::size_t& count)
 BridgeStatus FtdiBridge::open()
 {
     close();
+    openFailure_.clear();
     if (!context_)
         return BridgeStatus::failed;
     ftdi_device_list* list = nullptr;
-    if (ftdi_usb_find_all(context_, &list, 0, 0) <= 0 || list == nullptr) {
+    const int found = ftdi_usb_find_all(context_, &list, 0, 0);
+    if (found <= 0 || list == nullptr) {
+        openFailure_ = found < 0 ? libftdiError() : notFoundDetail();
         ftdi_list_free(&list);
         return BridgeStatus::failed;
+    }
+    // Opening detaches the kernel's driver, even from under a program that
+    // has the bridge open as /dev/ttyUSB*: leave such a bridge alone.
+    if (const std::optional<std::string> tty = KernelTty(list->dev)) {
+        if (std::optional<Text> inUse = PortInUse(*tty)) {
+            ftdi_list_free(&list);
+            openFailure_ = u"Мост FTDI уже используется через драйвер ядра. " + *inUse;
+            return BridgeStatus::busy;
+        }
     }
     context_->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
     const int opened = ftdi_usb_open_dev(context_, list->dev);
     const bool denied = opened < 0 && MayNotOpen(list->dev);
     ftdi_list_free(&list);
-    if (opened < 0)
+    if (opened < 0) {
+        openFailure_ =
+            denied ? u"Нет прав доступа к USB устройству (" + libftdiError() + u"). " + AccessHint() : libftdiError();
         return denied ? BridgeStatus::permissionDenied : BridgeStatus::failed;
+    }
     open_ = true;
     context_->usb_read_timeout = kUsbTimeoutMs;
     context_->usb_write_timeout = kUsbTimeoutMs;
     if (ftdi_set_latency_timer(context_, kLatencyTimerMs) < 0) {
+        openFailure_ = libftdiError();
         close();
         return BridgeStatus::failed;
     }
     return BridgeStatus::ok;
+}
+
+Text FtdiBridge::libftdiError() const
+{
+    return u"libftdi: " + FromUtf8(ftdi_get_error_string(context_));
 }
 
 BridgeStatus FtdiBridge::setSpeed(unsigned baudRate)
@@ -183,10 +239,9 @@ void FtdiBridge::close()
     open_ = false;
 }
 
-Text FtdiBridge::accessHint() const
+Text FtdiBridge::notFoundDetail() const
 {
-    return u"Нет прав доступа к USB устройству. Установите правило udev: "
-           u"sudo cp packaging/99-mini-tarvel-ftdi.rules /etc/udev/rules.d/ && "
-           u"sudo udevadm control --reload-rules && sudo udevadm trigger, "
-           u"затем отключите и снова подключите КЦУ.";
+    return u"Не найден ни один мост FTDI на USB (производитель 0403). Проверьте кабель USB, питание КЦУ и правило "
+           u"udev " +
+           FromUtf8(kUdevRulePath) + u".";
 }

@@ -1,6 +1,7 @@
 // The default bridge: the FTDI USB-to-serial bridge driven directly through
 // libftdi1 (the kernel's ftdi_sio driver is detached while the bridge is open
-// and attached again on close, so /dev/ttyUSB* comes back afterwards).
+// and attached again on close, so /dev/ttyUSB* comes back afterwards). It
+// does not take a bridge whose /dev/ttyUSB* another program holds open.
 #pragma once
 
 #include "link/bridge.h"
@@ -27,11 +28,16 @@ public:
     BridgeStatus setTimeouts(std::chrono::milliseconds read, std::chrono::milliseconds write) override;
     BridgeStatus read(std::uint8_t* buffer, std::size_t capacity, std::size_t& received) override;
     void close() override;
-    Text accessHint() const override;
+    Text notFoundDetail() const override;
+    Text openFailureDetail() const override { return openFailure_; }
 
 private:
+    // libftdi's own text for its last error.
+    Text libftdiError() const;
+
     Clock& clock_;
     ReceiveTiming timing_;
     ftdi_context* context_ = nullptr;
     bool open_ = false;
+    Text openFailure_;
 };

@@ -13,3 +13,5 @@ inline const Text kDeviceCountFailedMessage = u"Ошибка! Сбой чтен�
 inline const Text kNoControlBlockMessage = u"Ошибка! Нет подключеного КЦУ!";
 inline const Text kSeveralControlBlocksMessage = u"Ошибка! Подключено более одного КЦУ!";
 inline const Text kNotGeneratedMessage = u"Ошибка! Программы не сгенерированны!";
+// Followed by the configuration's fingerprint, after a write that every frame of reached the device.
+inline const Text kConfigurationWrittenMessage = u"В устройство записана конфигурация ";

@@ -60,6 +60,8 @@ std::vector<std::uint8_t> SimulatedControlBlock::handleFrame()
     const std::vector<std::uint8_t> frame = std::move(incoming_);
     incoming_.clear();
     const Fault* fault = faultForNextFrame();
+    if (frameArrived_)
+        frameArrived_(framesReceived_);
     ++framesReceived_;
     using Kind = Fault::Kind;
     if (fault && fault->kind == Kind::vanish) {
@@ -218,7 +220,16 @@ void SimulatedControlBlock::close()
     outgoing_.clear();
 }
 
-Text SimulatedControlBlock::accessHint() const
+Text SimulatedControlBlock::notFoundDetail() const
 {
-    return u"Нет прав доступа к имитатору КЦУ.";
+    return u"Имитатор КЦУ не подключён.";
+}
+
+Text SimulatedControlBlock::openFailureDetail() const
+{
+    switch (openResult_) {
+    case BridgeStatus::permissionDenied: return u"Нет прав доступа к имитатору КЦУ.";
+    case BridgeStatus::busy: return u"Имитатор КЦУ занят.";
+    default: return {};
+    }
 }

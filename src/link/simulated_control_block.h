@@ -11,6 +11,7 @@
 #include "link/bridge.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     };
 
     void setFault(std::size_t frameIndex, Fault fault) { faults_[frameIndex] = std::move(fault); }
+    // Called with the frame's index as each whole frame comes in, before its
+    // reply goes out; over a pseudo-terminal, on the server's thread.
+    void setFrameArrived(std::function<void(std::size_t frameIndex)> arrived) { frameArrived_ = std::move(arrived); }
     void setDeviceCount(std::size_t count) { deviceCount_ = count; }
     void setCountFails() { countFails_ = true; }
     void setOpenResult(BridgeStatus result) { openResult_ = result; }
@@ -51,6 +55,8 @@ public:
     // word never written.
     std::vector<std::optional<std::uint16_t>> programWords(std::uint8_t blockAddress, std::size_t count) const;
     std::size_t framesReceived() const { return framesReceived_; }
+    // Bytes of a frame begun but not finished: a frame cut on the line.
+    std::size_t partialFrameBytes() const { return incoming_.size(); }
 
     // Bridge, in process.
     BridgeStatus countDevices(std::size_t& count) override;
@@ -63,7 +69,8 @@ public:
     BridgeStatus setTimeouts(std::chrono::milliseconds read, std::chrono::milliseconds write) override;
     BridgeStatus read(std::uint8_t* buffer, std::size_t capacity, std::size_t& received) override;
     void close() override;
-    Text accessHint() const override;
+    Text notFoundDetail() const override;
+    Text openFailureDetail() const override;
 
     bool isOpen() const { return open_; }
     std::size_t openCount() const { return openCount_; }
@@ -76,6 +83,7 @@ private:
     const Fault* faultForNextFrame() const;
 
     std::map<std::size_t, Fault> faults_;
+    std::function<void(std::size_t)> frameArrived_;
     std::size_t deviceCount_ = 1;
     bool countFails_ = false;
     BridgeStatus openResult_ = BridgeStatus::ok;

@@ -3,6 +3,8 @@
 #include "link/link_messages.h"
 #include "link/reply.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::chrono::milliseconds kReadTimeout{1000};
@@ -45,8 +47,8 @@ std::optional<std::size_t> SkipBlockFrames(const FrameSequence& sequence, std::s
 }
 
 Transfer::Transfer(const FrameSequence& sequence, Bridge& bridge, UserDialogs& dialogs,
-                   const TransferCallbacks& callbacks)
-    : sequence_(sequence), bridge_(bridge), dialogs_(dialogs), callbacks_(callbacks)
+                   const TransferCallbacks& callbacks, Clock& clock)
+    : sequence_(sequence), bridge_(bridge), dialogs_(dialogs), callbacks_(callbacks), clock_(clock)
 {
 }
 
@@ -54,25 +56,24 @@ Transfer::Next Transfer::start()
 {
     const FrameView first = FrameAt(sequence_, 0);
     if (first.isTerminator())
-        return Next::stop;
-    cursor_ = first.next();
+        return end(TransferEnd::nothingToSend);
+    cursor_ = first.position;
+    cursorIndex_ = 0;
+    if (stopRequested())
+        return stopBeforeCursor();
 
     const BridgeStatus opened = bridge_.open();
     if (opened != BridgeStatus::ok) {
-        dialogs_.error(kOpenFailedMessage);
-        if (opened == BridgeStatus::permissionDenied)
-            dialogs_.error(bridge_.accessHint());
-        return Next::stop;
+        const Text detail = bridge_.openFailureDetail();
+        dialogs_.error(detail.empty() ? kOpenFailedMessage : kOpenFailedMessage + u"\n" + detail);
+        return end(TransferEnd::openFailed);
     }
     if (bridge_.setSpeed(kLinkBaudRate) != BridgeStatus::ok ||
         bridge_.setCharacterFormat(kLinkCharacterFormat) != BridgeStatus::ok ||
         bridge_.setFlowControlOff() != BridgeStatus::ok)
         return failDevice();
     bridge_.purge();
-    if (!writeFrame(first))
-        return failDevice();
-    lastSent_ = first.position;
-    return Next::readReply;
+    return sendFrame(first);
 }
 
 Transfer::Next Transfer::readReply()
@@ -82,24 +83,41 @@ Transfer::Next Transfer::readReply()
     std::size_t received = 0;
     // A failed read means the bridge is gone (unplugged); an empty or short
     // reply is left to the checksum test.
-    if (bridge_.read(reply_.data(), reply_.size(), received) != BridgeStatus::ok)
+    if (bridge_.read(reply_.data(), reply_.size(), received) != BridgeStatus::ok) {
+        finishFrameInFlight(FrameResult::usb, reply_.data(), received);
         return failDevice();
+    }
     return HandleReply(reply_.data(), received);
 }
 
 Transfer::Next Transfer::HandleReply(const std::uint8_t* reply, std::size_t length)
 {
     if (!ReplyChecksumHolds(reply, length)) {
+        finishFrameInFlight(FrameResult::checksum, reply, length);
         dialogs_.error(kChecksumErrorMessage);
-        return Next::stop;
+        return end(TransferEnd::noValidReply);
     }
     if (IsErrorReply(reply, length)) {
-        if (!dialogs_.askYesNo(SkipBlockQuestion(reply[1])))
-            return Next::stop;
+        finishFrameInFlight(FrameResult::error, reply, length);
+        // Whoever asked for the stop is not asked to skip as well.
+        if (stopRequested())
+            return stopBeforeCursor();
+        const bool skip = dialogs_.askYesNo(SkipBlockQuestion(reply[1]));
+        // A stop asked for while the question was open (Ctrl+C at the
+        // prompt) is a stop, whatever the answer.
+        if (stopRequested())
+            return stopBeforeCursor();
+        if (!skip)
+            return end(TransferEnd::refused);
         const std::optional<std::size_t> next = SkipBlockFrames(sequence_, cursor_, FrameAt(sequence_, lastSent_));
+        for (FrameView frame = FrameAt(sequence_, cursor_); !frame.isTerminator() && frame.position != next;
+             frame = FrameAt(sequence_, frame.next()))
+            recordUnsent(frame, FrameResult::skipped);
         if (!next)
-            return Next::stop;
+            return end(TransferEnd::nothingLeft);
         cursor_ = *next;
+    } else {
+        finishFrameInFlight(FrameResult::ok, reply, length);
     }
     return sendNextFrame();
 }
@@ -110,40 +128,103 @@ Transfer::Next Transfer::sendNextFrame()
         bridge_.purge();
         return Next::stop;
     }
-    Call(callbacks_.advanceProgress);
-    bridge_.purge();
     const FrameView frame = FrameAt(sequence_, cursor_);
-    if (!frame.isTerminator() && !writeFrame(frame))
-        return failDevice();
-    lastSent_ = frame.position;
-    cursor_ = frame.next();
-    if (cursor_ < sequence_.total())
-        return Next::readReply;
+    if (frame.isTerminator()) {
+        Call(callbacks_.advanceProgress);
+        bridge_.purge();
+        cursor_ = frame.next();
+        dialogs_.information(kWriteFinishedMessage);
+        return end(TransferEnd::terminatorSent);
+    }
+    if (stopRequested())
+        return stopBeforeCursor();
     bridge_.purge();
-    dialogs_.information(kWriteFinishedMessage);
-    return Next::stop;
+    const Next next = sendFrame(frame);
+    // After the write, so that a window's repaint overlaps the frame's time on the line.
+    if (next == Next::readReply)
+        Call(callbacks_.advanceProgress);
+    return next;
 }
 
-bool Transfer::writeFrame(const FrameView& frame)
+Transfer::Next Transfer::sendFrame(const FrameView& frame)
 {
     std::size_t written = 0;
     // A short write leaves a partial frame on the line: as bad as a failed one.
-    return bridge_.write(frame.payload.data(), frame.payload.size(), written) == BridgeStatus::ok &&
-           written == frame.payload.size();
+    const bool sent = bridge_.write(frame.payload.data(), frame.payload.size(), written) == BridgeStatus::ok &&
+                      written == frame.payload.size();
+    const std::span<const std::uint8_t> out = frame.payload.first(std::min(written, frame.payload.size()));
+    FrameRecord record{cursorIndex_, frame.destination(), {out.begin(), out.end()}, {}, {}, FrameResult::usb};
+    lastSent_ = frame.position;
+    cursor_ = frame.next();
+    ++cursorIndex_;
+    if (!sent) {
+        publish(std::move(record));
+        return failDevice();
+    }
+    sentAt_ = clock_.now();
+    inFlight_ = std::move(record);
+    return Next::readReply;
+}
+
+void Transfer::finishFrameInFlight(FrameResult result, const std::uint8_t* reply, std::size_t length)
+{
+    if (!inFlight_)
+        return;
+    FrameRecord record = std::move(*inFlight_);
+    inFlight_.reset();
+    record.reply.assign(reply, reply + length);
+    record.replyTime = std::chrono::duration_cast<std::chrono::microseconds>(clock_.now() - sentAt_);
+    record.result = result;
+    publish(std::move(record));
+}
+
+void Transfer::recordUnsent(const FrameView& frame, FrameResult result)
+{
+    publish({cursorIndex_, frame.destination(), {}, {}, {}, result});
+    ++cursorIndex_;
+}
+
+void Transfer::publish(FrameRecord record)
+{
+    if (callbacks_.frameRecorded)
+        callbacks_.frameRecorded(record);
+    record_.frames.push_back(std::move(record));
+}
+
+bool Transfer::stopRequested() const
+{
+    return callbacks_.stopRequested && callbacks_.stopRequested();
+}
+
+Transfer::Next Transfer::stopBeforeCursor()
+{
+    if (cursor_ < sequence_.total()) {
+        const FrameView frame = FrameAt(sequence_, cursor_);
+        if (!frame.isTerminator())
+            recordUnsent(frame, FrameResult::stopped);
+    }
+    return end(TransferEnd::stopped);
+}
+
+Transfer::Next Transfer::end(TransferEnd how)
+{
+    record_.end = how;
+    return Next::stop;
 }
 
 Transfer::Next Transfer::failDevice()
 {
     dialogs_.error(kDeviceErrorMessage);
-    return Next::stop;
+    return end(TransferEnd::deviceFailed);
 }
 
-void RunTransfer(const FrameSequence& sequence, Bridge& bridge, UserDialogs& dialogs,
-                 const TransferCallbacks& callbacks)
+TransferRecord RunTransfer(const FrameSequence& sequence, Bridge& bridge, UserDialogs& dialogs,
+                           const TransferCallbacks& callbacks, Clock& clock)
 {
     CloseOnExit closer(bridge);
-    Transfer transfer(sequence, bridge, dialogs, callbacks);
+    Transfer transfer(sequence, bridge, dialogs, callbacks, clock);
     // Every reply either stops the transfer or moves the cursor forward.
     for (Transfer::Next next = transfer.start(); next == Transfer::Next::readReply;)
         next = transfer.readReply();
+    return transfer.record();
 }

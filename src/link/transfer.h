@@ -1,15 +1,22 @@
 // The transfer: sends the frames of a frame sequence one at a time over a
 // bridge, checks the reply to each before the next goes out, puts every error
 // reply to the user as a skip question, and closes the bridge at every end.
+// It keeps a record of what it did with every frame (TransferRecord).
 //
 // It runs on the caller's thread. Before every read it calls
 // processPendingEvents once, so a window stays live and repaints; it calls
-// advanceProgress once for every frame after the first and once for the
-// terminator, one step per frame in all.
+// advanceProgress once for every frame after the first, just after writing
+// it, and once for the terminator, one step per frame in all.
+//
+// A stop is asked for from outside (a button, a signal) and acted on only
+// between frames: the frame in flight is finished and its reply read (or
+// timed out) first, so no frame is ever cut on the line.
 #pragma once
 
 #include "link/bridge.h"
+#include "link/clock.h"
 #include "link/frame_sequence.h"
+#include "link/transfer_record.h"
 #include "model/user_dialogs.h"
 
 #include <array>
@@ -19,6 +26,11 @@
 struct TransferCallbacks {
     std::function<void()> advanceProgress;
     std::function<void()> processPendingEvents;
+    // True once a stop has been asked for. Asked before the first frame, after
+    // each reply and before the skip question; never while a frame is in flight.
+    std::function<bool()> stopRequested;
+    // Each frame's record as soon as it is final, in order.
+    std::function<void(const FrameRecord&)> frameRecorded;
 };
 
 // Where to go on after the user chose to skip: past the frames at `cursor`
@@ -31,7 +43,8 @@ class Transfer {
 public:
     enum class Next { readReply, stop };
 
-    Transfer(const FrameSequence& sequence, Bridge& bridge, UserDialogs& dialogs, const TransferCallbacks& callbacks);
+    Transfer(const FrameSequence& sequence, Bridge& bridge, UserDialogs& dialogs, const TransferCallbacks& callbacks,
+             Clock& clock = SystemClock());
 
     // Opens and sets up the bridge and sends the first frame.
     Next start();
@@ -43,21 +56,37 @@ public:
 
     // Position of the length byte of the next frame to send.
     std::size_t cursor() const { return cursor_; }
+    const TransferRecord& record() const { return record_; }
 
 private:
     Next sendNextFrame();
+    // Writes the frame at the cursor and moves the cursor past it.
+    Next sendFrame(const FrameView& frame);
+    Next end(TransferEnd end);
     Next failDevice();
-    bool writeFrame(const FrameView& frame);
+    // Records the frame at the cursor as kept back by a stop.
+    Next stopBeforeCursor();
+    bool stopRequested() const;
+    // Gives the frame in flight its reply and result.
+    void finishFrameInFlight(FrameResult result, const std::uint8_t* reply, std::size_t length);
+    // Records a frame that is not sent and moves the frame index past it.
+    void recordUnsent(const FrameView& frame, FrameResult result);
+    void publish(FrameRecord record);
 
     const FrameSequence& sequence_;
     Bridge& bridge_;
     UserDialogs& dialogs_;
     const TransferCallbacks& callbacks_;
+    Clock& clock_;
     std::size_t cursor_ = 0;
+    std::size_t cursorIndex_ = 0; // the frame index at the cursor
     std::size_t lastSent_ = 0;
+    std::optional<FrameRecord> inFlight_;
+    Clock::Instant sentAt_{};
+    TransferRecord record_;
     std::array<std::uint8_t, kReplyCapacity> reply_{};
 };
 
 // Runs one transfer to its end. The bridge is closed whatever the end.
-void RunTransfer(const FrameSequence& sequence, Bridge& bridge, UserDialogs& dialogs,
-                 const TransferCallbacks& callbacks = {});
+TransferRecord RunTransfer(const FrameSequence& sequence, Bridge& bridge, UserDialogs& dialogs,
+                           const TransferCallbacks& callbacks = {}, Clock& clock = SystemClock());

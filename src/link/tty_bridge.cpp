@@ -1,11 +1,14 @@
 #include "link/tty_bridge.h"
 
+#include "link/port_holders.h"
 #include "link/tty_line.h"
+#include "text/file_error.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -72,8 +75,8 @@ BridgeStatus StatusOf(bool done)
 
 } // namespace
 
-TtyBridge::TtyBridge(std::string devicePath, Clock& clock, const ReceiveTiming& timing)
-    : devicePath_(std::move(devicePath)), clock_(clock), timing_(timing)
+TtyBridge::TtyBridge(std::string devicePath, Clock& clock, const ReceiveTiming& timing, Text origin)
+    : devicePath_(std::move(devicePath)), clock_(clock), timing_(timing), origin_(std::move(origin))
 {
 }
 
@@ -82,23 +85,76 @@ TtyBridge::~TtyBridge()
     close();
 }
 
+Text TtyBridge::portName() const
+{
+    const Text path = FromUtf8(devicePath_);
+    return origin_.empty() ? u"Порт " + path : u"Порт " + path + u", " + origin_ + u",";
+}
+
 BridgeStatus TtyBridge::countDevices(std::size_t& count)
 {
-    std::error_code error;
-    const bool exists = std::filesystem::exists(devicePath_, error);
-    if (error)
-        return BridgeStatus::failed;
-    count = exists ? 1 : 0;
+    count = 0;
+    notFound_.clear();
+    const Text check = u" Проверьте путь к порту, кабель USB и питание КЦУ.";
+    struct stat device {};
+    if (::stat(devicePath_.c_str(), &device) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return BridgeStatus::failed;
+        notFound_ = portName() + u" не найден." + check;
+        return BridgeStatus::ok;
+    }
+    // Only a terminal is a serial line; opening it (without waiting for a
+    // carrier, without becoming its controlling terminal) is how to tell.
+    bool terminal = S_ISCHR(device.st_mode);
+    if (terminal) {
+        const int fd = ::open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        // Busy or forbidden: a terminal all the same, and open() says why.
+        terminal = fd >= 0 ? isatty(fd) == 1 : errno == EBUSY || errno == EACCES || errno == EPERM;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!terminal)
+        notFound_ = portName() + u" не является последовательным портом (терминалом)." + check;
+    count = terminal ? 1 : 0;
     return BridgeStatus::ok;
+}
+
+BridgeStatus TtyBridge::refuse(BridgeStatus status, Text detail)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    openFailure_ = std::move(detail);
+    return status;
 }
 
 BridgeStatus TtyBridge::open()
 {
     close();
+    openFailure_.clear();
     fd_ = ::open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ >= 0)
-        return BridgeStatus::ok;
-    return errno == EACCES || errno == EPERM ? BridgeStatus::permissionDenied : BridgeStatus::failed;
+    if (fd_ < 0) {
+        const int error = errno;
+        if (error == EBUSY)
+            return refuse(BridgeStatus::busy, PortBusyDetail(devicePath_, ProcessesHolding(devicePath_)));
+        if (error == EACCES || error == EPERM)
+            return refuse(BridgeStatus::permissionDenied,
+                          u"Нет прав доступа к " + FromUtf8(devicePath_) +
+                              u". Добавьте пользователя в группу dialout (sudo usermod -aG dialout $USER) и войдите "
+                              u"в систему заново.");
+        return refuse(BridgeStatus::failed, portName() + u": " + SystemErrorText(error) + u".");
+    }
+    if (isatty(fd_) != 1)
+        return refuse(BridgeStatus::failed, portName() + u" не является последовательным портом (терминалом).");
+    // The lock keeps out every other write, root's included; the exclusive
+    // mode keeps out every other program that opens the port after us.
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0)
+        return refuse(BridgeStatus::busy, PortBusyDetail(devicePath_, ProcessesHolding(devicePath_)));
+    if (!tty_line::SetExclusive(fd_, true))
+        return refuse(BridgeStatus::failed, portName() + u": " + SystemErrorText(errno) + u".");
+    // A ttyUSB passes bytes on at once; a pseudo-terminal has nothing to set.
+    tty_line::SetLowLatency(fd_);
+    return BridgeStatus::ok;
 }
 
 BridgeStatus TtyBridge::setSpeed(unsigned baudRate)
@@ -166,13 +222,9 @@ void TtyBridge::close()
     // driver's closing wait.
     if (fd_ >= 0) {
         tty_line::DiscardQueuedOutput(fd_);
+        // The exclusive mode stays on the terminal, not on this descriptor.
+        tty_line::SetExclusive(fd_, false);
         ::close(fd_);
     }
     fd_ = -1;
-}
-
-Text TtyBridge::accessHint() const
-{
-    return u"Нет прав доступа к " + FromUtf8(devicePath_) +
-           u". Добавьте пользователя в группу dialout (sudo usermod -aG dialout $USER) и войдите в систему заново.";
 }

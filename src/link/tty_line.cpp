@@ -1,6 +1,7 @@
 #include "link/tty_line.h"
 
 #include <asm/termbits.h>
+#include <linux/serial.h>
 #include <sys/ioctl.h>
 
 namespace tty_line {
@@ -70,6 +71,22 @@ bool Flush(int fd)
 bool DiscardQueuedOutput(int fd)
 {
     return ioctl(fd, TCFLSH, TCOFLUSH) == 0;
+}
+
+bool SetExclusive(int fd, bool exclusive)
+{
+    return ioctl(fd, exclusive ? TIOCEXCL : TIOCNXCL) == 0;
+}
+
+bool SetLowLatency(int fd)
+{
+    serial_struct serial{};
+    if (ioctl(fd, TIOCGSERIAL, &serial) != 0)
+        return false;
+    if ((serial.flags & ASYNC_LOW_LATENCY) != 0)
+        return true;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    return ioctl(fd, TIOCSSERIAL, &serial) == 0;
 }
 
 } // namespace tty_line

@@ -15,5 +15,10 @@ bool SetFlowControlOff(int fd);
 bool Flush(int fd);
 // Discards what is still queued for sending.
 bool DiscardQueuedOutput(int fd);
+// Further opens of the terminal fail (EBUSY) while `exclusive`, but for root.
+bool SetExclusive(int fd, bool exclusive);
+// Asks the driver to pass received bytes on at once (a USB serial driver
+// otherwise holds them up to 16 ms); false where the driver does not allow it.
+bool SetLowLatency(int fd);
 
 } // namespace tty_line

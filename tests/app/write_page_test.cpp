@@ -1,12 +1,22 @@
 #include "window_fixture.h"
 
+#include "app/app_text.h"
 #include "app/function_editor.h"
+#include "app/qt_user_dialogs.h"
+#include "link/fingerprint.h"
+#include "link/write_log_folder.h"
 #include "support/lent_bridge.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QTimer>
+#include <QToolBar>
 
+#include <deque>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -15,6 +25,7 @@ const std::string kTarvel = MT_EXAMPLES "/tarvel/ps12.txt";
 struct WriteWindow : WindowFixture {
     SimulatedControlBlock block;
     std::function<void()> onRead;
+    int reads = 0;
 
     WriteWindow()
     {
@@ -22,11 +33,99 @@ struct WriteWindow : WindowFixture {
         click(ObjectName::ImportTarvelButton);
         window->setBridgeFactory([this] {
             auto lent = std::make_unique<LentBridge>(block);
-            lent->beforeRead = onRead;
+            lent->beforeRead = [this] {
+                ++reads;
+                if (onRead)
+                    onRead();
+            };
             return lent;
         });
     }
+
+    // The commands that wait while a write runs.
+    std::vector<QWidget*> waitingCommands() const
+    {
+        return {find<QWidget>(ObjectName::GenerateButton),
+                find<QWidget>(ObjectName::WriteButton),
+                find<QWidget>(ObjectName::GeneratedBlockList),
+                find<QWidget>(ObjectName::StructurePage),
+                find<QWidget>(ObjectName::LogicPage),
+                find<QWidget>(ObjectName::ToolBar),
+                window->functionEditor()};
+    }
 };
+
+std::vector<std::filesystem::path> WriteLogs()
+{
+    std::vector<std::filesystem::path> logs;
+    const auto folder = WriteLogFolder();
+    std::error_code error;
+    if (folder)
+        for (const auto& entry : std::filesystem::directory_iterator(*folder, error))
+            logs.push_back(entry.path());
+    std::sort(logs.begin(), logs.end());
+    return logs;
+}
+
+std::size_t LineCount(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    return lines;
+}
+
+// Answers the real message boxes as they come up, one action each, and keeps
+// their texts. It looks for a box on every turn of the event loop that runs
+// it, so it needs no sleep.
+class BoxAnswers : public QObject {
+public:
+    using Action = std::function<void(QMessageBox*)>;
+
+    explicit BoxAnswers(std::deque<Action> actions) : actions_(std::move(actions))
+    {
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, [this] { answer(); });
+        timer_.start();
+    }
+
+    QStringList texts;
+
+private:
+    void answer()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box == last_ || actions_.empty())
+            return;
+        last_ = box;
+        texts << box->text();
+        Action action = std::move(actions_.front());
+        actions_.pop_front();
+        action(box);
+    }
+
+    std::deque<Action> actions_;
+    QTimer timer_;
+    QMessageBox* last_ = nullptr;
+};
+
+void PressEscape(QMessageBox* box)
+{
+    QTest::keyClick(box, Qt::Key_Escape);
+}
+void CloseBox(QMessageBox* box)
+{
+    box->close();
+}
+void PressEnter(QMessageBox* box)
+{
+    QTest::keyClick(box, Qt::Key_Return);
+}
+BoxAnswers::Action Click(QMessageBox::StandardButton button)
+{
+    return [button](QMessageBox* box) { box->button(button)->click(); };
+}
 
 } // namespace
 
@@ -34,6 +133,13 @@ class WritePageTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // Never the home folder, also when run by hand.
+        if (qEnvironmentVariableIsEmpty("XDG_STATE_HOME"))
+            qputenv("XDG_STATE_HOME", QDir::temp().filePath(QStringLiteral("mini_tarvel_write_page_state")).toUtf8());
+    }
+
     void generateListsTheBlocksAndShowsAProgram()
     {
         WriteWindow f;
@@ -62,7 +168,11 @@ private slots:
             buttonEnabledDuringWrite = f.find<QWidget>(ObjectName::WriteButton)->isEnabled();
         };
         f.click(ObjectName::WriteButton);
-        QCOMPARE(f.dialogs->texts(), std::vector<Text>{u"Запись завершена!"});
+        // After a complete write, the configuration the device now holds.
+        const Text fingerprint = ConfigurationFingerprint(f.window->project());
+        QCOMPARE(fingerprint.size(), std::size_t(8));
+        QCOMPARE(f.dialogs->texts(),
+                 (std::vector<Text>{u"Запись завершена!", u"В устройство записана конфигурация " + fingerprint}));
         QVERIFY(bar->maximum() > 10);
         QCOMPARE(bar->value(), bar->maximum());
         QVERIFY(valueDuringWrite >= 0);
@@ -70,6 +180,172 @@ private slots:
         QVERIFY(f.find<QWidget>(ObjectName::WriteButton)->isEnabled());
         QVERIFY(!f.block.isOpen());
         QCOMPARE(f.block.structureMemory().size(), f.window->project().structureFile.size());
+    }
+
+    // While writing, "Остановить" is there and every other command visibly waits.
+    void whileWritingOnlyTheStopButtonIsEnabled()
+    {
+        WriteWindow f;
+        f.click(ObjectName::GenerateButton);
+        auto* stop = f.find<QWidget>(ObjectName::StopWriteButton);
+        QVERIFY(stop->isHidden());
+        bool checked = false;
+        f.onRead = [&] {
+            if (checked)
+                return;
+            checked = true;
+            QVERIFY(!stop->isHidden());
+            QVERIFY(stop->isEnabled());
+            for (QWidget* command : f.waitingCommands())
+                QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
+        };
+        f.click(ObjectName::WriteButton);
+        QVERIFY(checked);
+        QVERIFY(stop->isHidden());
+        for (QWidget* command : f.waitingCommands())
+            QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
+    }
+
+    // The frame in flight is finished and its reply read; nothing after it
+    // goes out, and the message says what the device now holds and where the
+    // log is.
+    void stopEndsTheWriteAfterTheFrameInFlight()
+    {
+        WriteWindow f;
+        f.click(ObjectName::GenerateButton);
+        const std::size_t logsBefore = WriteLogs().size();
+        f.onRead = [&] {
+            if (f.reads == 4)
+                f.click(ObjectName::StopWriteButton);
+        };
+        f.click(ObjectName::WriteButton);
+        QCOMPARE(f.block.framesReceived(), std::size_t(4));
+        QCOMPARE(f.block.partialFrameBytes(), std::size_t(0));
+        QVERIFY(!f.block.isOpen());
+        QCOMPARE(f.dialogs->shown.size(), std::size_t(1));
+        const Text outcome = f.dialogs->shown.back().text;
+        QCOMPARE(f.dialogs->shown.back().severity, Severity::error);
+        QVERIFY(
+            outcome.starts_with(u"Запись остановлена.\nСейчас в устройстве:\n– файл конфигурации записан частично"));
+        QVERIFY(outcome.find(u"«КРЛ-2 Отходящая линия Q3»") != Text::npos);
+        const std::vector<std::filesystem::path> logs = WriteLogs();
+        QCOMPARE(logs.size(), std::min(logsBefore + 1, kKeptWriteLogs));
+        QVERIFY(outcome.ends_with(u"\nЖурнал обмена: «" + FromUtf8(logs.back().string()) + u"»"));
+        QCOMPARE(LineCount(logs.back()), std::size_t(5)); // four acknowledged, one kept back
+        QVERIFY(f.find<QWidget>(ObjectName::StopWriteButton)->isHidden());
+    }
+
+    void closingDuringAWriteAsksAndClosesOnceStopped()
+    {
+        WriteWindow f;
+        f.click(ObjectName::GenerateButton);
+        std::optional<BoxAnswers> answers;
+        bool closedAtOnce = true;
+        f.onRead = [&] {
+            if (f.reads != 3)
+                return;
+            answers.emplace(std::deque<BoxAnswers::Action>{Click(QMessageBox::Yes)});
+            closedAtOnce = f.window->close();
+        };
+        f.click(ObjectName::WriteButton);
+        QVERIFY(!closedAtOnce);
+        QCOMPARE(answers->texts,
+                 QStringList{QStringLiteral("Идёт запись в устройство. Остановить запись и закрыть окно?")});
+        QCOMPARE(f.block.framesReceived(), std::size_t(3));
+        QVERIFY(f.dialogs->texts().back().starts_with(u"Запись остановлена."));
+        QVERIFY(!f.window->isVisible());
+    }
+
+    // Escape on the question, or "Нет", lets the write go on and the window stay.
+    void closingDuringAWriteCanBeCalledOff()
+    {
+        for (const BoxAnswers::Action& action : {BoxAnswers::Action(PressEscape), Click(QMessageBox::No)}) {
+            WriteWindow f;
+            f.click(ObjectName::GenerateButton);
+            std::optional<BoxAnswers> answers;
+            f.onRead = [&] {
+                if (f.reads != 3)
+                    return;
+                answers.emplace(std::deque<BoxAnswers::Action>{action});
+                f.window->close();
+            };
+            f.click(ObjectName::WriteButton);
+            QCOMPARE(answers->texts.size(), 1);
+            QCOMPARE(f.dialogs->texts().front(), Text(u"Запись завершена!"));
+            QVERIFY(f.window->isVisible());
+            // Once the write has ended, the window closes without a question.
+            QVERIFY(f.window->close());
+            QCOMPARE(answers->texts.size(), 1);
+        }
+    }
+
+    // The skip question counts every way of closing it but "Нет" as "Да".
+    void skipQuestionTakesEscapeAndClosingAsYes()
+    {
+        struct Case {
+            const char* name;
+            BoxAnswers::Action action;
+            bool yes;
+        };
+        for (const Case& c : {Case{"escape", PressEscape, true}, Case{"close", CloseBox, true},
+                              Case{"Да", Click(QMessageBox::Yes), true}, Case{"Нет", Click(QMessageBox::No), false}}) {
+            QWidget parent;
+            QtUserDialogs dialogs(&parent);
+            BoxAnswers answers({c.action});
+            QCOMPARE(dialogs.askYesNo(u"Ошибка! Ошибка связи! Пропустить блок?"), c.yes);
+            QCOMPARE(answers.texts, QStringList{QStringLiteral("Ошибка! Ошибка связи! Пропустить блок?")});
+        }
+    }
+
+    // The window with its real message boxes: Escape on the skip question
+    // skips the block, "Запись завершена!" follows, then what the device holds.
+    void escapeOnTheSkipQuestionSkipsTheBlockInTheWindow()
+    {
+        // File choices from the script, messages and questions in real boxes.
+        struct RealBoxes : RecordingDialogs {
+            QtUserDialogs boxes{nullptr};
+            void show(const Message& message) override
+            {
+                RecordingDialogs::show(message);
+                boxes.show(message);
+            }
+            bool askYesNo(const Text& text) override
+            {
+                RecordingDialogs::askYesNo(text);
+                return boxes.askYesNo(text);
+            }
+        };
+        auto owned = std::make_unique<RealBoxes>();
+        RealBoxes* dialogs = owned.get();
+        TForm2 window(std::move(owned));
+        window.show();
+        SimulatedControlBlock block;
+        window.setBridgeFactory([&block] { return std::make_unique<LentBridge>(block); });
+        dialogs->textFile = kTarvel;
+        QTest::mouseClick(window.findChild<QAbstractButton*>(ObjectName::ImportTarvelButton), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QAbstractButton*>(ObjectName::GenerateButton), Qt::LeftButton);
+        QVERIFY(dialogs->shown.empty());
+
+        // The first frame of the second block's image draws an error reply.
+        const Project& project = window.project();
+        std::size_t frame = (project.structureFile.size() + 9) / 10;
+        std::vector<const BlockRecord*> imaged;
+        for (const BlockRecord& record : project.blocks)
+            if (record.codeLength > 0)
+                imaged.push_back(&record);
+        QCOMPARE(imaged.size(), std::size_t(3));
+        frame += (imaged[0]->codeLength + 7) / 8;
+        block.setFault(frame, {SimulatedControlBlock::Fault::Kind::errorCode, 3, {}});
+
+        BoxAnswers answers({PressEscape, PressEnter, PressEnter});
+        QTest::mouseClick(window.findChild<QAbstractButton*>(ObjectName::WriteButton), Qt::LeftButton);
+        QCOMPARE(answers.texts.size(), 3);
+        QCOMPARE(answers.texts[0], QStringLiteral("Ошибка! Ошибка связи! Пропустить блок?"));
+        QCOMPARE(answers.texts[1], QStringLiteral("Запись завершена!"));
+        QVERIFY(answers.texts[2].startsWith(QStringLiteral("Запись выполнена не полностью: часть кадров пропущена.")));
+        QVERIFY(answers.texts[2].contains(QStringLiteral("не тронуты, в блоках прежние: «") + Q(imaged[1]->name)));
+        QVERIFY(block.programMemory(imaged[1]->address).empty());
+        QVERIFY(!block.programMemory(imaged[2]->address).empty());
     }
 
     void secondWriteCannotStartWhileOneRuns()
@@ -86,7 +362,8 @@ private slots:
         };
         f.click(ObjectName::WriteButton);
         QVERIFY(clickedAgain);
-        QCOMPARE(f.dialogs->texts(), std::vector<Text>{u"Запись завершена!"});
+        QCOMPARE(f.dialogs->texts().front(), Text(u"Запись завершена!"));
+        QCOMPARE(f.dialogs->texts().size(), std::size_t(2));
         QCOMPARE(f.block.openCount(), std::size_t(1));
     }
 
@@ -131,7 +408,22 @@ private slots:
 
         f.click(ObjectName::GenerateButton);
         f.click(ObjectName::WriteButton);
-        QCOMPARE(f.dialogs->texts().back(), Text(u"Запись завершена!"));
+        QCOMPARE(f.dialogs->texts().back(),
+                 u"В устройство записана конфигурация " + ConfigurationFingerprint(f.window->project()));
+    }
+
+    // A new project, or a new generation, starts with an empty progress bar.
+    void theProgressBarStartsEmptyForEveryProject()
+    {
+        WriteWindow f;
+        auto* bar = f.find<QProgressBar>(ObjectName::WriteProgressBar);
+        QVERIFY(bar->text().isEmpty());
+        f.click(ObjectName::GenerateButton);
+        f.click(ObjectName::WriteButton);
+        QCOMPARE(bar->value(), bar->maximum());
+        f.click(ObjectName::ImportTarvelButton);
+        QVERIFY(bar->text().isEmpty());
+        QVERIFY(bar->value() < bar->minimum());
     }
 
     void savedProjectOpensAndGeneratesTheSamePrograms()

@@ -1,29 +1,77 @@
 #include "link/transfer.h"
 
 #include "link/link_messages.h"
+#include "link/manual_clock.h"
 #include "link/simulated_control_block.h"
 #include "link_projects.h"
+#include "support/lent_bridge.h"
 #include "support/recording_dialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
 using Fault = SimulatedControlBlock::Fault;
 using Kind = Fault::Kind;
 
+// "4*ok error skipped" -> "ok ok ok ok error skipped"
+std::string Results(const std::string& compact)
+{
+    std::istringstream in(compact);
+    std::string out;
+    for (std::string word; in >> word;) {
+        const std::size_t star = word.find('*');
+        const int times = star == std::string::npos ? 1 : std::stoi(word.substr(0, star));
+        for (int i = 0; i < times; ++i)
+            out += (out.empty() ? "" : " ") + word.substr(star == std::string::npos ? 0 : star + 1);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> PayloadOf(const FrameSequence& sequence, std::size_t frameIndex)
+{
+    FrameView frame = FrameAt(sequence, 0);
+    for (std::size_t i = 0; i < frameIndex; ++i)
+        frame = FrameAt(sequence, frame.next());
+    return {frame.payload.begin(), frame.payload.end()};
+}
+
 struct TransferRun {
     std::unique_ptr<Project> project = SampleProject();
     FrameSequence sequence = BuildFrameSequence(*project);
     SimulatedControlBlock block;
     RecordingDialogs dialogs;
+    ManualClock clock;
     int progressSteps = 0;
     int eventRounds = 0;
+    bool stop = false;
+    std::vector<FrameRecord> published;
+    TransferRecord record;
+
+    // The stop is asked for as frame `index` arrives, while it is in flight.
+    void stopAtFrame(std::size_t index)
+    {
+        block.setFrameArrived([this, index](std::size_t arrived) { stop = stop || arrived == index; });
+    }
 
     void run()
     {
-        TransferCallbacks callbacks{[this] { ++progressSteps; }, [this] { ++eventRounds; }};
-        RunTransfer(sequence, block, dialogs, callbacks);
+        TransferCallbacks callbacks{[this] { ++progressSteps; }, [this] { ++eventRounds; }, [this] { return stop; },
+                                    [this](const FrameRecord& frame) { published.push_back(frame); }};
+        record = RunTransfer(sequence, block, dialogs, callbacks, clock);
+    }
+
+    // The record's results in order; the records' indices run from 0 without a gap.
+    std::string results() const
+    {
+        std::string out;
+        for (std::size_t i = 0; i < record.frames.size(); ++i) {
+            EXPECT_EQ(record.frames[i].index, i);
+            out += (i ? " " : "") + std::string(FrameResultName(record.frames[i].result));
+        }
+        return out;
     }
 
     std::vector<std::uint8_t> structureStored() const
@@ -74,6 +122,25 @@ TEST(Transfer, FullWriteStoresTheStructureFileAndEveryImage)
     EXPECT_EQ(t.eventRounds, static_cast<int>(kSampleFrameCount));   // once before every reply
     EXPECT_EQ(t.block.speed(), 14400u);
     EXPECT_FALSE(t.block.isOpen());
+    EXPECT_EQ(t.record.end, TransferEnd::terminatorSent);
+    EXPECT_EQ(t.results(), Results("13*ok"));
+}
+
+// Every frame's record holds what went on the line and what came back.
+TEST(Transfer, RecordsTheBytesOfEveryFrameAndItsReply)
+{
+    TransferRun t;
+    t.run();
+    ASSERT_EQ(t.published.size(), kSampleFrameCount);
+    for (std::size_t i = 0; i < kSampleFrameCount; ++i) {
+        const FrameRecord& frame = t.published[i];
+        EXPECT_EQ(frame.index, i);
+        EXPECT_EQ(frame.sent, PayloadOf(t.sequence, i));
+        EXPECT_EQ(frame.address, frame.sent[1]);
+        EXPECT_EQ(frame.reply, (std::vector<std::uint8_t>{0x00, 0x00, 0xB0, 0x01}));
+    }
+    EXPECT_EQ(t.published[4].address, 5);
+    EXPECT_EQ(t.published[6].address, 2);
 }
 
 TEST(Transfer, OneFrameSequence)
@@ -187,75 +254,110 @@ struct FailureCase {
     std::function<void(SimulatedControlBlock&)> arrange;
     std::vector<Text> messages;
     std::size_t framesReceived;
+    TransferEnd end;
+    std::string results; // as Results() spells them
 };
 
 const Text kNoAccess = u"Нет прав доступа к имитатору КЦУ.";
 
 const std::vector<FailureCase> kFailures = {
-    {"OpenFails", [](auto& b) { b.setOpenResult(BridgeStatus::failed); }, {kOpenFailedMessage}, 0},
+    {"OpenFails",
+     [](auto& b) { b.setOpenResult(BridgeStatus::failed); },
+     {kOpenFailedMessage},
+     0,
+     TransferEnd::openFailed,
+     ""},
     {"OpenNotPermitted",
      [](auto& b) { b.setOpenResult(BridgeStatus::permissionDenied); },
-     {kOpenFailedMessage, kNoAccess},
-     0},
+     {kOpenFailedMessage + u"\n" + kNoAccess},
+     0,
+     TransferEnd::openFailed,
+     ""},
+    {"OpenBusy",
+     [](auto& b) { b.setOpenResult(BridgeStatus::busy); },
+     {kOpenFailedMessage + u"\nИмитатор КЦУ занят."},
+     0,
+     TransferEnd::openFailed,
+     ""},
     {"SpeedRejected",
      [](auto& b) { b.setRejectedSetting(SimulatedControlBlock::Setting::speed); },
      {kDeviceErrorMessage},
-     0},
+     0,
+     TransferEnd::deviceFailed,
+     ""},
     {"FormatRejected",
      [](auto& b) { b.setRejectedSetting(SimulatedControlBlock::Setting::characterFormat); },
      {kDeviceErrorMessage},
-     0},
+     0,
+     TransferEnd::deviceFailed,
+     ""},
     {"FlowControlRejected",
      [](auto& b) { b.setRejectedSetting(SimulatedControlBlock::Setting::flowControl); },
      {kDeviceErrorMessage},
-     0},
+     0,
+     TransferEnd::deviceFailed,
+     ""},
     {"FirstWriteFails",
      [](auto& b) {
          b.setFault(0, {Kind::failWrite, 0, {}});
      },
      {kDeviceErrorMessage},
-     0},
+     0,
+     TransferEnd::deviceFailed,
+     "usb"},
     {"LaterWriteFails",
      [](auto& b) {
          b.setFault(7, {Kind::failWrite, 0, {}});
      },
      {kDeviceErrorMessage},
-     7},
+     7,
+     TransferEnd::deviceFailed,
+     "7*ok usb"},
     {"ShortWrite",
      [](auto& b) {
          b.setFault(2, {Kind::shortWrite, 0, {}});
      },
      {kDeviceErrorMessage},
-     2},
+     2,
+     TransferEnd::deviceFailed,
+     "2*ok usb"},
     {"UnpluggedMidWrite",
      [](auto& b) {
          b.setFault(5, {Kind::vanish, 0, {}});
      },
      {kDeviceErrorMessage},
-     6},
+     6,
+     TransferEnd::deviceFailed,
+     "5*ok usb"},
     {"Silent",
      [](auto& b) {
          b.setFault(2, {Kind::silent, 0, {}});
      },
      {kChecksumErrorMessage},
-     3},
+     3,
+     TransferEnd::noValidReply,
+     "2*ok checksum"},
     {"CorruptChecksum",
      [](auto& b) {
          b.setFault(9, {Kind::corruptChecksum, 0, {}});
      },
      {kChecksumErrorMessage},
-     10},
+     10,
+     TransferEnd::noValidReply,
+     "9*ok checksum"},
     {"OneByteReply",
      [](auto& b) {
          b.setFault(1, {Kind::reply, 0, {0x00}});
      },
      {kChecksumErrorMessage},
-     2},
+     2,
+     TransferEnd::noValidReply,
+     "ok checksum"},
 };
 
 class TransferFailure : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(TransferFailure, ShowsItsMessageAndClosesTheBridge)
+TEST_P(TransferFailure, ShowsItsMessageRecordsTheFramesAndClosesTheBridge)
 {
     TransferRun t;
     GetParam().arrange(t.block);
@@ -263,16 +365,145 @@ TEST_P(TransferFailure, ShowsItsMessageAndClosesTheBridge)
     EXPECT_EQ(t.dialogs.texts(), GetParam().messages);
     EXPECT_EQ(t.block.framesReceived(), GetParam().framesReceived);
     EXPECT_FALSE(t.block.isOpen());
+    EXPECT_EQ(t.record.end, GetParam().end);
+    EXPECT_EQ(t.results(), Results(GetParam().results));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TransferFailure, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
+TEST(Transfer, AShortWriteRecordsOnlyTheBytesThatWentOut)
+{
+    TransferRun t;
+    t.block.setFault(2, {Kind::shortWrite, 0, {}});
+    t.run();
+    ASSERT_EQ(t.record.frames.size(), 3u);
+    EXPECT_EQ(t.record.frames[2].sent.size(), FrameAt(t.sequence, 0).payload.size() - 1);
+    EXPECT_TRUE(t.record.frames[2].reply.empty());
+}
+
+TEST(Transfer, SkippedFramesAreRecordedInOrder)
+{
+    TransferRun t;
+    t.block.setFault(4, {Kind::errorCode, 2, {}}); // first of the two frames of the block at address 5
+    t.dialogs.yesNoAnswers = {true};
+    t.run();
+    EXPECT_EQ(t.record.end, TransferEnd::terminatorSent);
+    EXPECT_EQ(t.results(), Results("4*ok error skipped 7*ok"));
+    EXPECT_EQ(t.record.frames[5].address, 5);
+    EXPECT_TRUE(t.record.frames[5].sent.empty());
+    EXPECT_TRUE(t.record.frames[5].reply.empty());
+    EXPECT_EQ(t.record.frames[6].sent, PayloadOf(t.sequence, 6));
+}
+
+TEST(Transfer, AnErrorOnTheLastFrameSkippedEndsWithNothingLeft)
+{
+    TransferRun t;
+    t.block.setFault(11, {Kind::errorCode, 2, {}});
+    t.dialogs.yesNoAnswers = {true};
+    t.run();
+    EXPECT_EQ(t.record.end, TransferEnd::nothingLeft);
+    EXPECT_EQ(t.results(), Results("11*ok error skipped"));
+}
+
+// The reply time runs from the end of the write to the end of the read.
+TEST(Transfer, RecordsHowLongEachReplyTook)
+{
+    TransferRun t;
+    LentBridge line(t.block);
+    std::chrono::microseconds wait{0};
+    line.beforeRead = [&] { t.clock.advance(wait += std::chrono::microseconds(1500)); };
+    const TransferRecord record = RunTransfer(t.sequence, line, t.dialogs, {}, t.clock);
+    ASSERT_EQ(record.frames.size(), kSampleFrameCount);
+    for (std::size_t i = 0; i < kSampleFrameCount; ++i)
+        EXPECT_EQ(record.frames[i].replyTime, std::chrono::microseconds(1500) * (i + 1)) << i;
+}
+
+// A stop asked for while a frame is in flight takes effect after its reply:
+// that frame is acknowledged, the next is kept back, nothing else goes out.
+TEST(Transfer, AStopEndsTheTransferAfterTheFrameInFlight)
+{
+    struct Case {
+        std::size_t stopAt;
+        std::string results;
+    };
+    for (const Case& c : {Case{0, "ok stopped"}, Case{5, "6*ok stopped"}, Case{11, "12*ok stopped"}}) {
+        TransferRun t;
+        t.stopAtFrame(c.stopAt);
+        t.run();
+        EXPECT_EQ(t.block.framesReceived(), c.stopAt + 1) << c.stopAt;
+        EXPECT_EQ(t.record.end, TransferEnd::stopped) << c.stopAt;
+        EXPECT_EQ(t.results(), Results(c.results)) << c.stopAt;
+        EXPECT_TRUE(t.dialogs.shown.empty()) << c.stopAt; // the outcome is said by the write, not the transfer
+        EXPECT_FALSE(t.block.isOpen()) << c.stopAt;
+        EXPECT_EQ(t.progressSteps, static_cast<int>(c.stopAt)) << c.stopAt;
+    }
+}
+
+TEST(Transfer, AStopAfterTheLastFrameIsTooLateToMatter)
+{
+    TransferRun t;
+    t.stopAtFrame(kSampleFrameCount - 1);
+    t.run();
+    EXPECT_EQ(t.record.end, TransferEnd::terminatorSent);
+    EXPECT_EQ(t.dialogs.shown, std::vector{Finished()});
+    EXPECT_EQ(t.results(), Results("13*ok"));
+}
+
+TEST(Transfer, AStopBeforeTheStartOpensNothing)
+{
+    TransferRun t;
+    t.stop = true;
+    t.run();
+    EXPECT_EQ(t.block.openCount(), 0u);
+    EXPECT_EQ(t.record.end, TransferEnd::stopped);
+    EXPECT_EQ(t.results(), "stopped");
+}
+
+// Whoever stopped the write is not asked whether to skip a block.
+TEST(Transfer, AStopDuringAnErrorReplyAsksNoQuestion)
+{
+    TransferRun t;
+    t.block.setFault(6, {Kind::errorCode, 1, {}});
+    t.stopAtFrame(6);
+    t.run();
+    EXPECT_TRUE(t.dialogs.shown.empty());
+    EXPECT_EQ(t.record.end, TransferEnd::stopped);
+    EXPECT_EQ(t.results(), Results("6*ok error stopped"));
+}
+
+// Ctrl+C at the skip question: whatever the answer, the write stops there.
+TEST(Transfer, AStopWhileTheSkipQuestionIsOpenStops)
+{
+    struct StopAtTheQuestion : RecordingDialogs {
+        bool* stop = nullptr;
+        bool askYesNo(const Text& text) override
+        {
+            *stop = true;
+            return RecordingDialogs::askYesNo(text);
+        }
+    };
+    for (const bool answer : {false, true}) {
+        TransferRun t;
+        t.block.setFault(6, {Kind::errorCode, 1, {}});
+        StopAtTheQuestion dialogs;
+        dialogs.stop = &t.stop;
+        dialogs.yesNoAnswers = {answer};
+        TransferCallbacks callbacks;
+        callbacks.stopRequested = [&t] { return t.stop; };
+        t.record = RunTransfer(t.sequence, t.block, dialogs, callbacks, t.clock);
+        EXPECT_EQ(dialogs.shown.size(), 1u) << answer;
+        EXPECT_EQ(t.record.end, TransferEnd::stopped) << answer;
+        EXPECT_EQ(t.results(), Results("6*ok error stopped")) << answer;
+        EXPECT_EQ(t.block.framesReceived(), 7u) << answer;
+    }
+}
+
 TEST(Transfer, HandleReplySendsTheNextFrameOnlyAfterAGoodReply)
 {
     TransferRun t;
     TransferCallbacks callbacks;
-    Transfer transfer(t.sequence, t.block, t.dialogs, callbacks);
+    Transfer transfer(t.sequence, t.block, t.dialogs, callbacks, t.clock);
     ASSERT_EQ(transfer.start(), Transfer::Next::readReply);
     const std::size_t second = FrameAt(t.sequence, 0).next();
     EXPECT_EQ(transfer.cursor(), second);

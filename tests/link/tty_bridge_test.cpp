@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 using Kind = SimulatedControlBlock::Fault::Kind;
@@ -19,14 +21,21 @@ struct PtyWrite {
     SimulatedControlBlock block;
     RecordingDialogs dialogs;
 
-    std::vector<Text> run()
+    std::optional<WriteOutcome> outcome;
+
+    // The messages of the write up to the last, which says what the device holds.
+    std::vector<Text> run(const WriteCallbacks& callbacks = {})
     {
         PtyControlBlock server(block, false);
         TtyBridge bridge(server.devicePath());
-        EXPECT_TRUE(WriteConfiguration(*project, bridge, dialogs));
+        outcome = WriteConfiguration(*project, bridge, dialogs, callbacks);
+        EXPECT_TRUE(outcome);
         EXPECT_FALSE(bridge.isOpen());
         server.stop();
-        return dialogs.texts();
+        std::vector<Text> texts = dialogs.texts();
+        if (!texts.empty())
+            texts.pop_back();
+        return texts;
     }
 };
 
@@ -37,6 +46,7 @@ TEST(TtyBridge, WriteOverAPseudoTerminalFillsTheSimulatedMemory)
     w.project->structureFile = PatternBytes(256);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(w.run(), std::vector{kWriteFinishedMessage});
+    EXPECT_TRUE(w.outcome->complete);
     // Reads that waited out their 1000 ms timeout would take 35 s here.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     std::vector<std::uint8_t> stored;
@@ -58,6 +68,7 @@ TEST(TtyBridge, UnpluggedMidWriteEndsWithTheDeviceError)
     w.block.setFault(4, {Kind::vanish, 0, {}});
     EXPECT_EQ(w.run(), std::vector{kDeviceErrorMessage});
     EXPECT_EQ(w.block.framesReceived(), 5u);
+    EXPECT_EQ(w.outcome->end, TransferEnd::deviceFailed);
 }
 
 TEST(TtyBridge, CorruptReplyEndsWithTheChecksumError)
@@ -77,28 +88,110 @@ TEST(TtyBridge, ErrorReplyOverThePseudoTerminalAsksToSkip)
               (std::vector<Text>{u"Превышено время ожидания ответа! Пропустить блок?", kWriteFinishedMessage}));
     EXPECT_TRUE(w.block.programMemory(5).empty());
     EXPECT_EQ(w.block.programMemory(2).size(), 2 * 56u);
+    EXPECT_EQ(w.outcome->untouchedBlocks, std::vector<Text>{u"«Блок» (адрес 005)"});
 }
 
-TEST(TtyBridge, MissingDeviceIsNotCountedAndDoesNotOpen)
+// Only a terminal counts as the control block's port, and the message after
+// "Ошибка! Нет подключеного КЦУ!" says which path was looked at and why it failed.
+TEST(TtyBridge, APathThatIsNoTerminalIsNotCountedAndDoesNotOpen)
 {
-    TtyBridge bridge("/nonexistent/ttyUSB9");
-    std::size_t count = 7;
-    EXPECT_EQ(bridge.countDevices(count), BridgeStatus::ok);
-    EXPECT_EQ(count, 0u);
-    EXPECT_EQ(bridge.open(), BridgeStatus::failed);
-    EXPECT_FALSE(bridge.isOpen());
-    std::size_t written = 0;
-    const std::uint8_t byte = 0x01;
-    EXPECT_EQ(bridge.write(&byte, 1, written), BridgeStatus::failed);
+    struct Case {
+        const char* path;
+        Text detail;
+    };
+    const Text check = u" Проверьте путь к порту, кабель USB и питание КЦУ.";
+    for (const Case& c : {Case{"/nonexistent/ttyUSB9", u"Порт /nonexistent/ttyUSB9, заданный в MINI_TARVEL_PORT, "
+                                                       u"не найден." +
+                                                           check},
+                          Case{"/dev/null", u"Порт /dev/null, заданный в MINI_TARVEL_PORT, не является "
+                                            u"последовательным портом (терминалом)." +
+                                                check},
+                          Case{"/tmp", u"Порт /tmp, заданный в MINI_TARVEL_PORT, не является последовательным портом "
+                                       u"(терминалом)." +
+                                           check}}) {
+        TtyBridge bridge(c.path, SystemClock(), SerialReceiveTiming(kLinkBaudRate), u"заданный в MINI_TARVEL_PORT");
+        std::size_t count = 7;
+        EXPECT_EQ(bridge.countDevices(count), BridgeStatus::ok) << c.path;
+        EXPECT_EQ(count, 0u) << c.path;
+        EXPECT_EQ(bridge.notFoundDetail(), c.detail) << c.path;
+        EXPECT_EQ(bridge.open(), BridgeStatus::failed) << c.path;
+        EXPECT_FALSE(bridge.isOpen()) << c.path;
+        EXPECT_FALSE(bridge.openFailureDetail().empty()) << c.path;
+        std::size_t written = 0;
+        const std::uint8_t byte = 0x01;
+        EXPECT_EQ(bridge.write(&byte, 1, written), BridgeStatus::failed) << c.path;
+    }
 }
 
-TEST(TtyBridge, ASettingOnSomethingNotATerminalFails)
+TEST(TtyBridge, WithoutATerminalTheWriteSaysWhatWasLookedFor)
 {
-    TtyBridge bridge("/dev/null");
-    ASSERT_EQ(bridge.open(), BridgeStatus::ok);
-    EXPECT_EQ(bridge.setSpeed(14400), BridgeStatus::failed);
-    bridge.close();
-    EXPECT_FALSE(bridge.isOpen());
+    auto project = SampleProject();
+    TtyBridge bridge("/nonexistent/ttyUSB9", SystemClock(), SerialReceiveTiming(kLinkBaudRate),
+                     u"заданный параметром --port");
+    RecordingDialogs dialogs;
+    EXPECT_FALSE(WriteConfiguration(*project, bridge, dialogs));
+    EXPECT_EQ(dialogs.texts(), std::vector<Text>{u"Ошибка! Нет подключеного КЦУ!\nПорт /nonexistent/ttyUSB9, заданный "
+                                                 u"параметром --port, не найден. Проверьте путь к порту, кабель USB и "
+                                                 u"питание КЦУ."});
+}
+
+// The port is the write's alone: a second open of it, by this program or
+// any other, fails at once and names who holds it; the first goes on.
+TEST(TtyBridge, ASecondOpenOfABusyPortFailsAndNamesWhoHoldsIt)
+{
+    SimulatedControlBlock block;
+    PtyControlBlock server(block, false);
+    TtyBridge first(server.devicePath());
+    ASSERT_EQ(first.open(), BridgeStatus::ok);
+    TtyBridge second(server.devicePath());
+    std::size_t count = 0;
+    EXPECT_EQ(second.countDevices(count), BridgeStatus::ok);
+    EXPECT_EQ(count, 1u); // there, but taken
+    EXPECT_EQ(second.open(), BridgeStatus::busy);
+    EXPECT_FALSE(second.isOpen());
+    const Text detail = second.openFailureDetail();
+    EXPECT_TRUE(
+        detail.starts_with(u"Порт " + FromUtf8(server.devicePath()) + u" занят: его держит открытым программа «"))
+        << ToUtf8(detail);
+    EXPECT_NE(detail.find(u"(PID " + Decimal(getpid()) + u")"), Text::npos) << ToUtf8(detail);
+    second.close(); // must not release the first's hold
+    TtyBridge third(server.devicePath());
+    EXPECT_EQ(third.open(), BridgeStatus::busy);
+    first.close();
+    // Free again once the first lets go.
+    EXPECT_EQ(third.open(), BridgeStatus::ok);
+    third.close();
+}
+
+TEST(TtyBridge, ASecondWriteOnABusyPortFailsAtOnceAndLeavesTheFirstIntact)
+{
+    PtyWrite w;
+    std::optional<WriteOutcome> second;
+    RecordingDialogs secondDialogs;
+    int round = 0;
+    WriteCallbacks callbacks;
+    std::string path;
+    callbacks.transfer.processPendingEvents = [&] {
+        if (++round != 5)
+            return;
+        TtyBridge bridge(path);
+        auto project = SampleProject();
+        second = WriteConfiguration(*project, bridge, secondDialogs);
+    };
+    PtyControlBlock server(w.block, false);
+    path = server.devicePath();
+    TtyBridge bridge(path);
+    w.outcome = WriteConfiguration(*w.project, bridge, w.dialogs, callbacks);
+    server.stop();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->end, TransferEnd::openFailed);
+    ASSERT_EQ(secondDialogs.texts().size(), 2u);
+    EXPECT_TRUE(secondDialogs.texts()[0].starts_with(kOpenFailedMessage + u"\nПорт " + FromUtf8(path) + u" занят"));
+    EXPECT_TRUE(secondDialogs.texts()[1].starts_with(u"Запись не начата.\nВ устройство ничего не записано"));
+    ASSERT_TRUE(w.outcome);
+    EXPECT_TRUE(w.outcome->complete);
+    EXPECT_EQ(w.block.framesReceived(), kSampleFrameCount);
+    EXPECT_EQ(w.block.partialFrameBytes(), 0u);
 }
 
 } // namespace

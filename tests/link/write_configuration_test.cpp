@@ -1,5 +1,6 @@
 #include "link/write_configuration.h"
 
+#include "link/fingerprint.h"
 #include "link/link_messages.h"
 #include "link/simulated_control_block.h"
 #include "link_projects.h"
@@ -17,7 +18,8 @@ struct CheckCase {
 
 const std::vector<CheckCase> kChecks = {
     {"CountFails", [](auto& b, auto&) { b.setCountFails(); }, kDeviceCountFailedMessage},
-    {"NoBridge", [](auto& b, auto&) { b.setDeviceCount(0); }, kNoControlBlockMessage},
+    // What was looked for follows the described message on a line of its own.
+    {"NoBridge", [](auto& b, auto&) { b.setDeviceCount(0); }, kNoControlBlockMessage + u"\nИмитатор КЦУ не подключён."},
     {"TwoBridges", [](auto& b, auto&) { b.setDeviceCount(2); }, kSeveralControlBlocksMessage},
     {"NothingGenerated", [](auto&, auto& p) { p.generatedBlocks.clear(); }, kNotGeneratedMessage},
     {"ListedButNoImages", // as right after a project is opened
@@ -94,7 +96,8 @@ TEST(WriteConfiguration, ProgressRunsFromZeroToTheFrameCount)
     } watch;
     watch.onMessage = [&] { positionAtFinish = position; };
     EXPECT_TRUE(WriteConfiguration(*project, block, watch, callbacks));
-    EXPECT_EQ(watch.texts(), std::vector{kWriteFinishedMessage});
+    EXPECT_EQ(watch.texts(), (std::vector<Text>{kWriteFinishedMessage, u"В устройство записана конфигурация " +
+                                                                           ConfigurationFingerprint(*project)}));
     EXPECT_EQ(maximum, kSampleFrameCount);
     EXPECT_EQ(positionAtFinish, kSampleFrameCount);
     EXPECT_EQ(block.structureMemory().size(), project->structureFile.size());

@@ -31,5 +31,6 @@ struct LentBridge : Bridge {
         return block.read(b, c, r);
     }
     void close() override { block.close(); }
-    Text accessHint() const override { return block.accessHint(); }
+    Text notFoundDetail() const override { return block.notFoundDetail(); }
+    Text openFailureDetail() const override { return block.openFailureDetail(); }
 };

@@ -1,0 +1,126 @@
+// A write from the window against the same write from the headless tool,
+// each into the simulated control block on a pseudo-terminal that holds every
+// byte for its wire time at 14400 baud. The window repaints its progress bar
+// and keeps its transfer log; the headless tool prints its progress. Both
+// write the Tarvel example several times, alternately, so that a passing load
+// on the machine falls on both. Target: the window takes at most 1.05 times
+// the headless tool's time.
+
+#include "app/main_window.h"
+#include "app/object_names.h"
+#include "cli/run_cli.h"
+#include "link/bridge_choice.h"
+#include "link/pty_control_block.h"
+#include "support/recording_dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+const std::string kTarvel = MT_EXAMPLES "/tarvel/ps12.txt";
+constexpr int kRounds = 6;
+constexpr double kRatioLimit = 1.05;
+
+using Seconds = std::chrono::duration<double>;
+
+struct Timed {
+    Seconds took{};
+    bool complete = false;
+};
+
+Timed HeadlessWrite()
+{
+    SimulatedControlBlock block;
+    PtyControlBlock server(block, true);
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto start = std::chrono::steady_clock::now();
+    const int code = RunCli({"write", kTarvel, "--tarvel", "--port", server.devicePath()}, in, out, err,
+                            [](const std::optional<std::string>& port) { return MakeBridge(port); });
+    const Seconds took = std::chrono::steady_clock::now() - start;
+    server.stop();
+    return {took, code == 0};
+}
+
+void Click(TForm2& window, const char* name)
+{
+    window.findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+}
+
+Timed WindowWrite(TForm2& window, RecordingDialogs& dialogs)
+{
+    SimulatedControlBlock block;
+    PtyControlBlock server(block, true);
+    window.setBridgeFactory([&server] { return MakeBridge(server.devicePath()); });
+    dialogs.shown.clear();
+    const auto start = std::chrono::steady_clock::now();
+    Click(window, ObjectName::WriteButton);
+    const Seconds took = std::chrono::steady_clock::now() - start;
+    server.stop();
+    const std::vector<Text> texts = dialogs.texts();
+    return {took, !texts.empty() && texts.front() == u"Запись завершена!" && texts.size() == 2};
+}
+
+void WindowAgainstHeadless(benchmark::State& state)
+{
+    auto recorder = std::make_unique<RecordingDialogs>();
+    RecordingDialogs& dialogs = *recorder;
+    TForm2 window(std::move(recorder));
+    window.resize(1200, 800);
+    window.show();
+    dialogs.textFile = kTarvel;
+    Click(window, ObjectName::ImportTarvelButton);
+    Click(window, ObjectName::GenerateButton);
+    if (!dialogs.shown.empty()) {
+        state.SkipWithError("the example did not import and generate cleanly");
+        return;
+    }
+    for (auto _ : state) {
+        Seconds window_s{};
+        Seconds headless_s{};
+        bool complete = true;
+        for (int round = 0; round < kRounds; ++round) {
+            const Timed headless = HeadlessWrite();
+            const Timed windowed = WindowWrite(window, dialogs);
+            headless_s += headless.took;
+            window_s += windowed.took;
+            complete = complete && headless.complete && windowed.complete;
+        }
+        state.SetIterationTime(window_s.count());
+        const double ratio = window_s / headless_s;
+        state.counters["writes"] = kRounds;
+        state.counters["window_s"] = window_s.count();
+        state.counters["headless_s"] = headless_s.count();
+        state.counters["ratio"] = ratio;
+        if (!complete)
+            state.SkipWithError("a write did not complete");
+        else if (ratio > kRatioLimit)
+            state.SkipWithError("the window takes more than 1.05 times the headless tool's time");
+    }
+}
+
+BENCHMARK(WindowAgainstHeadless)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // No display needed, and the window's transfer logs go to a scratch folder.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::filesystem::path state = std::filesystem::temp_directory_path() / "mini_tarvel_bench_state";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "link/transfer_log.h"
+
+#include "text/file_error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Hex(const std::vector<std::uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::uint8_t byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+
+} // namespace
+
+std::string TransferLogLine(const FrameRecord& record)
+{
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.3f", static_cast<double>(record.replyTime.count()) / 1000.0);
+    return "{\"index\":" + std::to_string(record.index) + ",\"address\":" + std::to_string(record.address) +
+           ",\"sent\":\"" + Hex(record.sent) + "\",\"reply\":\"" + Hex(record.reply) + "\",\"ms\":" + ms +
+           ",\"result\":\"" + FrameResultName(record.result) + "\"}";
+}
+
+TransferLog::~TransferLog()
+{
+    close();
+}
+
+std::optional<Text> TransferLog::open(const std::filesystem::path& path)
+{
+    close();
+    whole_ = true;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        path_.clear();
+        return QuotedPath(path) + u": " + SystemErrorText(errno);
+    }
+    path_ = path;
+    return std::nullopt;
+}
+
+void TransferLog::append(const FrameRecord& record)
+{
+    if (fd_ < 0)
+        return;
+    const std::string line = TransferLogLine(record) + "\n";
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            whole_ = false;
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void TransferLog::close()
+{
+    if (fd_ >= 0 && ::close(fd_) != 0)
+        whole_ = false;
+    fd_ = -1;
+}

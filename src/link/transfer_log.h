@@ -1,0 +1,38 @@
+// The transfer log: JSON Lines, one object per frame record in order, with
+// the keys index, address, sent, reply, ms and result; sent and reply in
+// upper-case hexadecimal, "" for none; ms from the end of the write to the
+// end of the reply. Each line reaches the file as soon as its frame is done.
+#pragma once
+
+#include "link/transfer_record.h"
+#include "text/text.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// One record as one JSON object, without the line end.
+std::string TransferLogLine(const FrameRecord& record);
+
+class TransferLog {
+public:
+    TransferLog() = default;
+    ~TransferLog();
+    TransferLog(const TransferLog&) = delete;
+    TransferLog& operator=(const TransferLog&) = delete;
+
+    // Creates the file, or empties it. Returns the reason when it cannot.
+    std::optional<Text> open(const std::filesystem::path& path);
+    void append(const FrameRecord& record);
+    void close();
+
+    // The file opened last; empty when none could be.
+    const std::filesystem::path& path() const { return path_; }
+    // False once a line could not be written.
+    bool whole() const { return whole_; }
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+    bool whole_ = true;
+};
