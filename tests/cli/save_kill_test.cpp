@@ -8,13 +8,13 @@
 #include "support/folder_snapshot.h"
 #include "support/project_difference.h"
 #include "support/recording_dialogs.h"
+#include "support/spawn_cli.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -24,7 +24,6 @@
 #include <iostream>
 #include <random>
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -78,21 +77,7 @@ private:
 
 pid_t SpawnSave(const fs::path& input, const fs::path& target)
 {
-    const std::string program = MT_CLI;
-    std::vector<std::string> arguments = {program, "save", input.string(), "--to", target.string()};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    EXPECT_EQ(error, 0) << program;
-    return pid;
+    return SpawnCli({"save", input.string(), "--to", target.string()});
 }
 
 int Wait(pid_t pid)

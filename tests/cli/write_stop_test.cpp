@@ -10,6 +10,7 @@
 #include "link/fingerprint.h"
 #include "link/frame_sequence.h"
 #include "link/pty_control_block.h"
+#include "support/spawn_cli.h"
 #include "model/messages.h"
 #include "text/text_file.h"
 
@@ -18,7 +19,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +27,6 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -74,22 +73,7 @@ std::string Hex(std::span<const std::uint8_t> bytes)
 
 pid_t SpawnWrite(const std::string& port, const fs::path& log, const fs::path& err)
 {
-    const std::string program = MT_CLI;
-    std::vector<std::string> arguments = {program, "write", kTarvel, "--tarvel", "--port", port, "--log", log.string()};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    EXPECT_EQ(error, 0) << program;
-    return pid;
+    return SpawnCli({"write", kTarvel, "--tarvel", "--port", port, "--log", log.string()}, "/dev/null", err.string());
 }
 
 std::vector<nlohmann::json> LogRecords(const fs::path& path)
