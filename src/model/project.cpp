@@ -32,6 +32,16 @@ Project MakeStartProject()
     return Project{};
 }
 
+bool SameTreeTexts(const std::vector<TreeNode>& a, const std::vector<TreeNode>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].text != b[i].text || !SameTreeTexts(a[i].children, b[i].children))
+            return false;
+    return true;
+}
+
 std::vector<Text> FunctionTexts(const Project& project)
 {
     std::vector<Text> texts;

@@ -93,6 +93,9 @@ void ResetProject(Project& project);
 // every record, as a project saved before any import stores it.
 Project MakeStartProject();
 
+// Do the trees hold the same texts in the same places (folding aside)?
+bool SameTreeTexts(const std::vector<TreeNode>& a, const std::vector<TreeNode>& b);
+
 // The texts of the function list, in its order.
 std::vector<Text> FunctionTexts(const Project& project);
 
