@@ -81,7 +81,6 @@ void TForm2::runCommand(const Command& command)
     // change the project under it or start a second write.
     if (writePage_->isWriting())
         return;
-    ProjectVersion before{project_, projectFile_};
     try {
         command(project_, *dialogs_);
     } catch (const std::exception& error) {
@@ -92,8 +91,7 @@ void TForm2::runCommand(const Command& command)
         showProject();
     }
     // Every change of the work is one step to undo, a failed command's too.
-    if (!SameWork(before.project, project_))
-        history_.recordStep(std::move(before));
+    history_.commandEnded(project_, projectFile_);
     showProjectState();
 }
 

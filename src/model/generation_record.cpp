@@ -20,12 +20,6 @@ GenerationInputs CaptureGenerationInputs(const Project& project)
     return inputs;
 }
 
-void MarkGenerationStale(Project& project)
-{
-    if (project.lastGeneration)
-        project.lastGeneration->outdated = true;
-}
-
 std::optional<Text> StaleGenerationReason(const Project& project)
 {
     if (!project.lastGeneration)
@@ -33,7 +27,7 @@ std::optional<Text> StaleGenerationReason(const Project& project)
     if (!project.lastGeneration->errors.empty())
         return u"Ошибка! Запись невозможна: последняя генерация показала сообщение «" +
                project.lastGeneration->errors.front() + u"». Исправьте причину и снова нажмите «Генерировать».";
-    if (project.lastGeneration->outdated || !(project.lastGeneration->inputs == CaptureGenerationInputs(project)))
+    if (!(project.lastGeneration->inputs == CaptureGenerationInputs(project)))
         return Text(u"Ошибка! Проект изменён после генерации (адреса, функции или связи выходов). "
                     u"Нажмите «Генерировать» перед записью.");
     return std::nullopt;

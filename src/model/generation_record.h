@@ -33,15 +33,9 @@ struct GenerationRecord {
     std::vector<Text> errors; // the messages the generation showed
     // One line for each image the last check before the device refused.
     std::vector<Text> refusedImages;
-    // Undo or redo has put another version of the project in place since:
-    // the images may have been made for a project that is no longer there.
-    bool outdated = false;
 };
 
 GenerationInputs CaptureGenerationInputs(const Project& project);
-
-// The last generation no longer counts, as after any change of the project.
-void MarkGenerationStale(Project& project);
 
 // Why the generated images must not be written into the device, or nothing
 // when the last generation ran clean over the project as it is now.

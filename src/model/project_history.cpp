@@ -26,18 +26,22 @@ bool SameFunctions(const std::vector<FunctionEntry>& a, const std::vector<Functi
     return true;
 }
 
-// The current version goes onto one stack, the last of the other takes its place.
-bool Swap(std::deque<ProjectVersion>& from, std::deque<ProjectVersion>& to, Project& project,
-          std::optional<std::filesystem::path>& file)
+// The version without what a generation made, as an open leaves it: the
+// generated-block list stays, its programs are empty.
+ProjectVersion WithoutGeneration(const Project& project, const std::optional<std::filesystem::path>& file)
 {
-    if (from.empty())
-        return false;
-    to.push_back({std::move(project), std::move(file)});
-    project = std::move(from.back().project);
-    file = std::move(from.back().file);
-    from.pop_back();
-    MarkGenerationStale(project);
-    return true;
+    ProjectVersion version{project, file};
+    Project& kept = version.project;
+    kept.lastGeneration.reset();
+    kept.structureFile.clear();
+    kept.structureFile.shrink_to_fit();
+    kept.functionSlots.clear();
+    for (BlockRecord& block : kept.blocks) {
+        block.codeLength = 0;
+        if (block.programList)
+            *block.programList = {};
+    }
+    return version;
 }
 
 } // namespace
@@ -55,9 +59,15 @@ bool SameWork(const Project& a, const Project& b)
            SameFunctions(a.functions, b.functions);
 }
 
-void ProjectHistory::recordStep(ProjectVersion before)
+void ProjectHistory::commandEnded(const Project& project, const std::optional<std::filesystem::path>& file)
 {
-    undo_.push_back(std::move(before));
+    if (SameWork(current_.project, project)) {
+        current_.file = file;
+        if (current_.project.generatedBlocks != project.generatedBlocks)
+            current_.project.generatedBlocks = project.generatedBlocks;
+        return;
+    }
+    undo_.push_back(std::exchange(current_, WithoutGeneration(project, file)));
     if (undo_.size() > kDepth)
         undo_.pop_front();
     redo_.clear();
@@ -69,19 +79,32 @@ void ProjectHistory::clear()
     redo_.clear();
 }
 
+// The current version goes onto one stack, the last of the other takes its place.
+bool ProjectHistory::step(std::deque<ProjectVersion>& from, std::deque<ProjectVersion>& to, Project& project,
+                          std::optional<std::filesystem::path>& file)
+{
+    if (from.empty())
+        return false;
+    to.push_back(std::exchange(current_, std::move(from.back())));
+    from.pop_back();
+    project = current_.project;
+    file = current_.file;
+    return true;
+}
+
 bool ProjectHistory::undo(Project& project, std::optional<std::filesystem::path>& file)
 {
-    return Swap(undo_, redo_, project, file);
+    return step(undo_, redo_, project, file);
 }
 
 bool ProjectHistory::redo(Project& project, std::optional<std::filesystem::path>& file)
 {
-    return Swap(redo_, undo_, project, file);
+    return step(redo_, undo_, project, file);
 }
 
 void ProjectHistory::markSaved(const Project& project, const std::optional<std::filesystem::path>& file)
 {
-    saved_ = {project, file};
+    saved_ = WithoutGeneration(project, file);
 }
 
 bool ProjectHistory::isModified(const Project& project, const std::optional<std::filesystem::path>& file) const

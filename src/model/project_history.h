@@ -24,22 +24,29 @@ struct ProjectVersion {
     std::optional<std::filesystem::path> file;
 };
 
+// The history keeps versions without what a generation made (block
+// programs, images, the structure file, the generation record), as an open
+// leaves them: a version put back by undo or redo has to be generated again
+// before a write, and a step of the largest project costs a few megabytes,
+// not twice that.
 class ProjectHistory {
 public:
     static constexpr std::size_t kDepth = 100;
 
-    // A command changed the work; `before` is the version it started from.
-    // The oldest step goes when there are more than kDepth; nothing is left to redo.
-    void recordStep(ProjectVersion before);
+    // After every command, with the project and its file as the command left
+    // them. A change of the work is one step, back to the version before it;
+    // the oldest step goes when there are more than kDepth, and nothing is
+    // left to redo. Otherwise the file and the generated-block list are taken
+    // over without a step. Copies the project only when its work changed.
+    void commandEnded(const Project& project, const std::optional<std::filesystem::path>& file);
     // Forgets every step (a project opened at start is where the history begins).
     void clear();
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
     // Puts the version before the last step in the place of the current one
-    // (`project` with `file`), which can be redone. The generation record of
-    // the version put in place is stale: its images may have been made for
-    // another version. False when there was no step to take.
+    // (`project` with `file`), which can be redone. False when there was no
+    // step to take.
     bool undo(Project& project, std::optional<std::filesystem::path>& file);
     bool redo(Project& project, std::optional<std::filesystem::path>& file);
 
@@ -49,7 +56,11 @@ public:
     bool isModified(const Project& project, const std::optional<std::filesystem::path>& file) const;
 
 private:
+    bool step(std::deque<ProjectVersion>& from, std::deque<ProjectVersion>& to, Project& project,
+              std::optional<std::filesystem::path>& file);
+
     std::deque<ProjectVersion> undo_;
     std::deque<ProjectVersion> redo_;
+    ProjectVersion current_{MakeStartProject(), std::nullopt}; // the version the last command left
     ProjectVersion saved_{MakeStartProject(), std::nullopt};
 };

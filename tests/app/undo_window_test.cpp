@@ -148,7 +148,8 @@ private slots:
     }
 
     // Images generated before a change must not be written after the change
-    // is undone, although the project then equals what was generated.
+    // is undone, although the project then equals what was generated: the
+    // version comes back as an open leaves it, to be generated again.
     void undoMakesTheLastGenerationStale()
     {
         UndoWindow f;
@@ -159,8 +160,7 @@ private slots:
         f.click(ObjectName::UnbindOutputButton);
         f.click(ObjectName::UndoTool);
         f.click(ObjectName::WriteButton);
-        QCOMPARE(f.dialogs->texts().back(), Text(u"Ошибка! Проект изменён после генерации (адреса, функции или связи "
-                                                 u"выходов). Нажмите «Генерировать» перед записью."));
+        QCOMPARE(f.dialogs->texts().back(), Text(u"Ошибка! Программы не сгенерированны!"));
         QCOMPARE(block.openCount(), std::size_t(0));
         f.click(ObjectName::GenerateButton);
         f.click(ObjectName::WriteButton);

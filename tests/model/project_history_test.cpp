@@ -86,15 +86,15 @@ TEST(ProjectHistory, UndoAndRedoWalkTheStepsAndANewStepDropsWhatCouldBeRedone)
     ProjectHistory history;
     Project project = SmallProject();
     std::optional<std::filesystem::path> file = "/work/plan/plan.uul";
-    EXPECT_FALSE(history.canUndo());
-
+    history.commandEnded(project, file); // an open: one step from the start project
+    history.commandEnded(project, file); // a command that changed nothing: no step
     for (const char16_t* source : {u"ВОД 001", u"A000"}) {
-        history.recordStep({project, file});
         project.blocks[1].outputSources[0] = source;
+        history.commandEnded(project, file);
     }
-    file.reset(); // the last step also left the file, as an import does
-    history.recordStep({project, std::filesystem::path("/work/plan/plan.uul")});
     project.functions.clear();
+    file.reset(); // the last step also left the file, as an import does
+    history.commandEnded(project, file);
 
     history.undo(project, file);
     EXPECT_EQ(project.functions.size(), 1u);
@@ -105,16 +105,35 @@ TEST(ProjectHistory, UndoAndRedoWalkTheStepsAndANewStepDropsWhatCouldBeRedone)
     history.redo(project, file);
     EXPECT_EQ(project.blocks[1].outputSources[0], u"A000");
 
-    history.recordStep({project, file});
     project.blocks[0].address = 2;
+    history.commandEnded(project, file);
     EXPECT_FALSE(history.canRedo());
-    history.undo(project, file);
-    history.undo(project, file);
-    history.undo(project, file);
+    for (int i = 0; i < 3; ++i)
+        history.undo(project, file);
     EXPECT_EQ(project.blocks[1].outputSources[0], u"");
+    EXPECT_EQ(project.blocks[0].address, 1);
+    history.undo(project, file);
+    EXPECT_TRUE(SameWork(project, MakeStartProject()));
     EXPECT_FALSE(history.canUndo());
-    history.undo(project, file); // nothing left: nothing changes
-    EXPECT_EQ(project.blocks[1].outputSources[0], u"");
+    EXPECT_FALSE(history.undo(project, file)); // nothing left: nothing changes
+    EXPECT_TRUE(SameWork(project, MakeStartProject()));
+}
+
+// "Сохранить как…" changes only the file: the version before the next step
+// has the new file.
+TEST(ProjectHistory, AFileTakenWithoutAChangeOfTheWorkIsNoStepButStaysWithTheVersion)
+{
+    ProjectHistory history;
+    Project project = SmallProject();
+    std::optional<std::filesystem::path> file;
+    history.commandEnded(project, file);
+    file = "/work/copy/copy.uul";
+    history.commandEnded(project, file);
+    project.blocks[0].address = 2;
+    history.commandEnded(project, file);
+    history.undo(project, file);
+    EXPECT_EQ(file, std::filesystem::path("/work/copy/copy.uul"));
+    EXPECT_EQ(project.blocks[0].address, 1);
 }
 
 TEST(ProjectHistory, KeepsTheLastHundredSteps)
@@ -123,8 +142,8 @@ TEST(ProjectHistory, KeepsTheLastHundredSteps)
     Project project = SmallProject();
     std::optional<std::filesystem::path> file;
     for (int step = 1; step <= 130; ++step) {
-        history.recordStep({project, file});
         project.breakerFailureCount = static_cast<std::uint8_t>(step);
+        history.commandEnded(project, file);
     }
     int undone = 0;
     while (history.canUndo()) {
@@ -136,26 +155,39 @@ TEST(ProjectHistory, KeepsTheLastHundredSteps)
 }
 
 // Images generated for one version must not be written after undo or redo
-// puts another in place, even when its work equals what was generated.
-TEST(ProjectHistory, UndoAndRedoMakeTheLastGenerationStale)
+// puts another in place: a version comes back as an open leaves it, its
+// generated-block list without programs, and has to be generated again.
+TEST(ProjectHistory, UndoAndRedoLeaveNoGenerationToWrite)
 {
     ProjectHistory history;
     Project project = SmallProject();
-    project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), {}, {}};
-    ASSERT_FALSE(StaleGenerationReason(project));
     std::optional<std::filesystem::path> file;
+    history.commandEnded(project, file);
+    history.clear(); // the history begins here
+    const auto generate = [](Project& p) {
+        p.generatedBlocks = {u"КРЛ-1 Реле"};
+        p.blocks[1].programList = std::vector<Text>{u"ST1", u"END"};
+        p.blocks[1].codeLength = 3;
+        p.structureFile = {1, 2, 3};
+        p.lastGeneration = GenerationRecord{CaptureGenerationInputs(p), {}, {}};
+    };
+    generate(project);
+    history.commandEnded(project, file); // a generation is no step
+    EXPECT_FALSE(history.canUndo());
+    ASSERT_FALSE(StaleGenerationReason(project));
 
-    history.recordStep({project, file});
     project.blocks[1].outputSources[0] = u"ВОД 001";
-    EXPECT_TRUE(StaleGenerationReason(project)); // any change
-    history.undo(project, file);
-    ASSERT_TRUE(StaleGenerationReason(project));
-    EXPECT_EQ(*StaleGenerationReason(project), u"Ошибка! Проект изменён после генерации (адреса, функции или связи "
-                                               u"выходов). Нажмите «Генерировать» перед записью.");
-    project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), {}, {}};
-    history.redo(project, file);
-    history.undo(project, file);
-    EXPECT_TRUE(StaleGenerationReason(project));
+    history.commandEnded(project, file);
+    generate(project);
+    history.commandEnded(project, file);
+    for (bool undo : {true, false}) {
+        undo ? history.undo(project, file) : history.redo(project, file);
+        EXPECT_EQ(StaleGenerationReason(project), Text(u"Ошибка! Программы не сгенерированны!"));
+        EXPECT_EQ(project.generatedBlocks, std::vector<Text>{u"КРЛ-1 Реле"});
+        EXPECT_EQ(project.blocks[1].programList, std::vector<Text>{});
+        EXPECT_EQ(project.blocks[1].codeLength, 0);
+        EXPECT_TRUE(project.structureFile.empty());
+    }
 }
 
 TEST(ProjectHistory, ModifiedAgainstTheVersionLastSavedOrOpened)
@@ -165,16 +197,17 @@ TEST(ProjectHistory, ModifiedAgainstTheVersionLastSavedOrOpened)
     std::optional<std::filesystem::path> file;
     EXPECT_FALSE(history.isModified(project, file)); // the start project
 
-    history.recordStep({project, file});
     project = SmallProject();
+    history.commandEnded(project, file);
     EXPECT_TRUE(history.isModified(project, file));
     project.generatedBlocks.push_back(u"КРЛ-1 Реле");
     file = "/work/plan/plan.uul";
     history.markSaved(project, file);
+    history.commandEnded(project, file);
     EXPECT_FALSE(history.isModified(project, file));
 
-    history.recordStep({project, file});
     project.blocks[0].address = 2;
+    history.commandEnded(project, file);
     EXPECT_TRUE(history.isModified(project, file));
     history.undo(project, file);
     EXPECT_FALSE(history.isModified(project, file)); // back to what the file holds
