@@ -32,6 +32,17 @@ Project MakeStartProject()
     return Project{};
 }
 
+void DropGeneratedPrograms(Project& project)
+{
+    project.structureFile = {};
+    project.functionSlots = {};
+    for (BlockRecord& block : project.blocks) {
+        block.codeLength = 0;
+        if (block.programList)
+            *block.programList = {}; // its memory too: the undo history keeps versions without programs
+    }
+}
+
 bool SameTreeTexts(const std::vector<TreeNode>& a, const std::vector<TreeNode>& b)
 {
     if (a.size() != b.size())

@@ -31,16 +31,8 @@ bool SameFunctions(const std::vector<FunctionEntry>& a, const std::vector<Functi
 ProjectVersion WithoutGeneration(const Project& project, const std::optional<std::filesystem::path>& file)
 {
     ProjectVersion version{project, file};
-    Project& kept = version.project;
-    kept.lastGeneration.reset();
-    kept.structureFile.clear();
-    kept.structureFile.shrink_to_fit();
-    kept.functionSlots.clear();
-    for (BlockRecord& block : kept.blocks) {
-        block.codeLength = 0;
-        if (block.programList)
-            *block.programList = {};
-    }
+    DropGeneratedPrograms(version.project);
+    version.project.lastGeneration.reset();
     return version;
 }
 
