@@ -222,6 +222,24 @@ private slots:
         QCOMPARE(f.listTexts(ObjectName::FunctionList).size(), 1);
     }
 
+    // Ctrl+Z and Ctrl+Y reach the main window's undo and redo from the editor.
+    void undoAndRedoKeysWorkInTheEditor()
+    {
+        LogicWindow f;
+        f.click(ObjectName::AddFunctionButton);
+        f.list(ObjectName::SensorList)->setCurrentRow(0);
+        f.list(ObjectName::SensorList)->setCurrentRow(1, QItemSelectionModel::Select);
+        f.clickEditor(ObjectName::CommitFunctionButton);
+        QCOMPARE(f.listTexts(ObjectName::FunctionList).size(), 1);
+        f.editor()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.editor()));
+        QTest::keyClick(f.editor(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(f.listTexts(ObjectName::FunctionList).isEmpty());
+        QTest::keyClick(f.editor(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(f.listTexts(ObjectName::FunctionList), QStringList{"A000{A(ВОД 001,ВОД 002)}"});
+        QVERIFY(f.editor()->isVisible());
+    }
+
     void deleteKeyOnTheFunctionListDeletesTheSelectedFunctions()
     {
         LogicWindow f(MT_EXAMPLES "/tarvel/ps12.txt");
