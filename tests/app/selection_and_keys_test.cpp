@@ -172,9 +172,7 @@ private slots:
         LogicWindow f((folder / "ps12.txt").string());
         const std::size_t functions = f.window->project().functions.size();
 
-        f.click(ObjectName::AddFunctionButton);
-        f.list(ObjectName::SensorList)->setCurrentRow(1);
-        f.list(ObjectName::SensorList)->setCurrentRow(2, QItemSelectionModel::Select);
+        f.startFunctionOverSensors(1, 2);
         f.clickEditor(ObjectName::CommitFunctionButton);
         QCOMPARE(f.dialogs->shown.back().title, Text(u"mini_Tarvel"));
         QCOMPARE(f.dialogs->shown.back().text, Text(u"'xyz' is not a valid integer value."));
@@ -199,9 +197,7 @@ private slots:
     void enterCommitsAndEscapeCancelsInTheEditor()
     {
         LogicWindow f;
-        f.click(ObjectName::AddFunctionButton);
-        f.list(ObjectName::SensorList)->setCurrentRow(0);
-        f.list(ObjectName::SensorList)->setCurrentRow(1, QItemSelectionModel::Select);
+        f.startFunctionOverSensors(0, 1);
         f.clickEditor(ObjectName::TakeArgumentsButton);
         f.editor()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.editor()));
@@ -226,9 +222,7 @@ private slots:
     void undoAndRedoKeysWorkInTheEditor()
     {
         LogicWindow f;
-        f.click(ObjectName::AddFunctionButton);
-        f.list(ObjectName::SensorList)->setCurrentRow(0);
-        f.list(ObjectName::SensorList)->setCurrentRow(1, QItemSelectionModel::Select);
+        f.startFunctionOverSensors(0, 1);
         f.clickEditor(ObjectName::CommitFunctionButton);
         QCOMPARE(f.listTexts(ObjectName::FunctionList).size(), 1);
         f.editor()->activateWindow();

@@ -68,9 +68,7 @@ private slots:
     {
         QTest::addColumn<Change>("change");
         QTest::newRow("add a function") << Change([](UndoWindow& f) {
-            f.click(ObjectName::AddFunctionButton);
-            f.list(ObjectName::SensorList)->setCurrentRow(0);
-            f.list(ObjectName::SensorList)->setCurrentRow(3, QItemSelectionModel::Select);
+            f.startFunctionOverSensors(0, 3);
             f.clickEditor(ObjectName::CommitFunctionButton);
             f.clickEditor(ObjectName::ExitEditorButton);
         });
@@ -189,9 +187,7 @@ private slots:
     void undoUnderTheEditorsChangeMode()
     {
         UndoWindow f;
-        f.click(ObjectName::AddFunctionButton);
-        f.list(ObjectName::SensorList)->setCurrentRow(0);
-        f.list(ObjectName::SensorList)->setCurrentRow(3, QItemSelectionModel::Select);
+        f.startFunctionOverSensors(0, 3);
         f.clickEditor(ObjectName::CommitFunctionButton);
         f.clickEditor(ObjectName::ExitEditorButton);
         QCOMPARE(f.listTexts(ObjectName::FunctionList).size(), 7);

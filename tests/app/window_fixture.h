@@ -83,6 +83,16 @@ struct WindowFixture {
 
     void click(const char* buttonName) const { QTest::mouseClick(find<QAbstractButton>(buttonName), Qt::LeftButton); }
 
+    // "Добавить", then two sensors selected in the main window, as the
+    // engineer picks a new function's arguments.
+    void startFunctionOverSensors(int first, int second) const
+    {
+        click(ObjectName::AddFunctionButton);
+        auto* sensors = find<QListWidget>(ObjectName::SensorList);
+        sensors->setCurrentRow(first);
+        sensors->setCurrentRow(second, QItemSelectionModel::Select);
+    }
+
     QStringList listTexts(const char* listName) const
     {
         QStringList texts;
