@@ -270,6 +270,7 @@ bool TForm2::maySetProjectAside()
 void TForm2::showNewProject()
 {
     LeaveChangeMode(editorState_);
+    statusBar()->clearMessage(); // where an earlier project was saved
     showProject();
 }
 

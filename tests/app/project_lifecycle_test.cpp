@@ -202,6 +202,12 @@ private slots:
         QTest::keyClick(f.window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f.window->windowTitle(), QStringLiteral("copy[*] — mini_Tarvel"));
         QVERIFY(fs::exists(folder / "copy" / "copy.uul"));
+        QVERIFY(!f.find<QStatusBar>(ObjectName::StatusBar)->currentMessage().isEmpty());
+
+        // Another project: the status line no longer speaks of the earlier save.
+        f.dialogs->saveChangesAnswers = {SaveChangesAnswer::discard};
+        f.click(ObjectName::ImportDiagramTool);
+        QVERIFY(f.find<QStatusBar>(ObjectName::StatusBar)->currentMessage().isEmpty());
     }
 
     // Closing, opening and importing over unsaved work each ask; "Отмена"
