@@ -9,6 +9,7 @@
 #include "codegen/generate_configuration.h"
 #include "codegen/trip_terms.h"
 #include "review/offline_check.h"
+#include "support/recording_dialogs.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -29,16 +30,7 @@ std::filesystem::path Scratch()
 // Runs the page's commands on one project, as the main window would.
 struct Runner : CommandRunner {
     std::unique_ptr<Project> project;
-    MessageLog messages;
-    struct Dialogs : UserDialogs {
-        MessageLog& log;
-        explicit Dialogs(MessageLog& l) : log(l) {}
-        void show(const Message& message) override { log.show(message); }
-        bool askYesNo(const Text&) override { return false; }
-        std::optional<std::filesystem::path> chooseTextFile() override { return {}; }
-        std::optional<std::filesystem::path> chooseProjectToOpen() override { return {}; }
-        std::optional<std::filesystem::path> chooseProjectToSave() override { return {}; }
-    } dialogs{messages};
+    RecordingDialogs dialogs;
     void runCommand(const Command& command) override { command(*project, dialogs); }
 };
 

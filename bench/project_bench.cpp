@@ -3,10 +3,14 @@
 
 #include "codegen/generate_configuration.h"
 #include "codegen/image_gate.h"
+#include "model/project_history.h"
 #include "persist/project_open.h"
 #include "persist/project_save.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <malloc.h>
 
 namespace {
 
@@ -98,6 +102,30 @@ void BM_OpenLargestProject(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenLargestProject)->Unit(benchmark::kMillisecond);
+
+// What the window adds to every command of the largest generated project:
+// the comparison with the version before it, and for a change of the work
+// the step kept for undo.
+void BM_HistoryAfterACommandOfLargestProject(benchmark::State& state)
+{
+    const bool changed = state.range(0) != 0;
+    auto project = LargestProject(Scratch());
+    MessageLog dialogs;
+    GenerateConfiguration(*project, dialogs);
+    ProjectHistory history;
+    history.commandEnded(*project, std::nullopt);
+    const std::size_t heapBefore = mallinfo2().uordblks;
+    for (auto _ : state) {
+        if (changed)
+            project->blocks[0].address ^= 1;
+        history.commandEnded(*project, std::nullopt);
+    }
+    if (changed)
+        state.counters["bytesPerStep"] =
+            static_cast<double>(mallinfo2().uordblks - heapBefore) /
+            static_cast<double>(std::min<std::size_t>(state.iterations(), ProjectHistory::kDepth));
+}
+BENCHMARK(BM_HistoryAfterACommandOfLargestProject)->ArgName("changed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

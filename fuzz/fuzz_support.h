@@ -38,6 +38,8 @@ struct FuzzDialogs : UserDialogs {
         const std::size_t n = questions++;
         return n / 8 < answers.size() && ((static_cast<unsigned char>(answers[n / 8]) >> (n % 8)) & 1) != 0;
     }
+    SaveChangesAnswer askSaveChanges(const Text&) override { return SaveChangesAnswer::cancel; }
+    bool askReplaceProject(const Text&) override { return false; }
     std::optional<std::filesystem::path> chooseTextFile() override { return std::nullopt; }
     std::optional<std::filesystem::path> chooseProjectToOpen() override { return std::nullopt; }
     std::optional<std::filesystem::path> chooseProjectToSave() override { return std::nullopt; }
@@ -75,16 +77,6 @@ inline std::size_t CountNodes(const std::vector<TreeNode>& nodes)
     for (const TreeNode& node : nodes)
         count += CountNodes(node.children);
     return count;
-}
-
-inline bool SameTree(const std::vector<TreeNode>& a, const std::vector<TreeNode>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].text != b[i].text || !SameTree(a[i].children, b[i].children))
-            return false;
-    return true;
 }
 
 // The invariants of any project a reader hands over.

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Lines written = TreeFileLines(tree);
     FUZZ_CHECK(written.size() == lines.size());
-    FUZZ_CHECK(SameTree(ParseTreeFileLines(written), tree));
+    FUZZ_CHECK(SameTreeTexts(ParseTreeFileLines(written), tree));
     FUZZ_CHECK(DecodeUtf16LeLines(EncodeUtf16LeLines(written, true)) == written);
     return 0;
 }

@@ -37,7 +37,6 @@ QIcon Lamp(bool lit)
     return QIcon(pixmap);
 }
 
-
 QString AddressText(std::uint8_t address)
 {
     return address == 0 ? QStringLiteral("—") : Q(ZeroPadded(address, 3));
@@ -58,8 +57,8 @@ CheckPageWidget::CheckPageWidget(CommandRunner& runner, QWidget* parent)
     auto* inputGroup = MakeGroup(QStringLiteral("Входы"), this);
     allZeroButton_ = MakeButton(ObjectName::CheckAllZeroButton, QStringLiteral("все 0"),
                                 QStringLiteral("Все входы в 0"), inputGroup);
-    allOneButton_ = MakeButton(ObjectName::CheckAllOneButton, QStringLiteral("все 1"),
-                               QStringLiteral("Все входы в 1"), inputGroup);
+    allOneButton_ =
+        MakeButton(ObjectName::CheckAllOneButton, QStringLiteral("все 1"), QStringLiteral("Все входы в 1"), inputGroup);
     inputList_ = MakeListBox(ObjectName::CheckInputList,
                              QStringLiteral("ВОД, дискретные входы и регистры УРОВ: отметка — сигнал есть"),
                              QAbstractItemView::SingleSelection, inputGroup);
@@ -77,9 +76,8 @@ CheckPageWidget::CheckPageWidget(CommandRunner& runner, QWidget* parent)
     outputTable_->setRootIsDecorated(false);
     outputTable_->setUniformRowHeights(true);
     outputTable_->setAllColumnsShowFocus(true);
-    outputTable_->setHeaderLabels(
-        {QStringLiteral("Адрес"), QStringLiteral("Блок"), QStringLiteral("Выход"), QStringLiteral("Источник"),
-         QStringLiteral("Значение")});
+    outputTable_->setHeaderLabels({QStringLiteral("Адрес"), QStringLiteral("Блок"), QStringLiteral("Выход"),
+                                   QStringLiteral("Источник"), QStringLiteral("Значение")});
     outputTable_->header()->setStretchLastSection(false);
     outputTable_->header()->setSectionResizeMode(kBlock, QHeaderView::Stretch);
     outputTable_->header()->setSectionResizeMode(kOutput, QHeaderView::Stretch);
@@ -228,8 +226,8 @@ void CheckPageWidget::showFunctionTexts(const Project& project)
         const Text prefix = check_.functions[row] + u"{";
         const auto entry = std::find_if(project.functions.begin(), project.functions.end(),
                                         [&](const FunctionEntry& e) { return e.text.starts_with(prefix); });
-        functionList_->item(static_cast<int>(row))->setToolTip(entry == project.functions.end() ? QString()
-                                                                                                  : Q(entry->text));
+        functionList_->item(static_cast<int>(row))
+            ->setToolTip(entry == project.functions.end() ? QString() : Q(entry->text));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/function_editor.h"
 
+#include "app/app_text.h"
 #include "app/object_names.h"
 #include "app/page_widgets.h"
 
@@ -9,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -49,7 +51,9 @@ TForm1::ArgumentGroup TForm1::makeArgumentGroup(const QString& title, const Argu
     return made;
 }
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+// A tool window of the main window: it stays above it while shown, and goes
+// with it.
+TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QString::fromLatin1(ObjectName::FunctionEditor));
     setWindowTitle(QStringLiteral("Создание группы/функции"));
@@ -100,10 +104,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixe
     connect(ok, &QPushButton::clicked, this, &TForm1::commitRequested);
     connect(cancel, &QPushButton::clicked, this, &TForm1::cancelRequested);
     connect(exit, &QPushButton::clicked, this, &TForm1::cancelRequested);
+    // Enter is "OK" and Esc is "Отмена", wherever the focus is in the editor.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &TForm1::commitRequested);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &TForm1::cancelRequested);
 }
 
 void TForm1::showState(const FunctionEditorState& state)
 {
+    setWindowTitle(state.editMode ? QStringLiteral("Изменение функции ") + Q(state.editedFunctionName)
+                                  : QStringLiteral("Создание группы/функции"));
     FillListBox(argumentList_, state.arguments);
     FillListBox(mInputList_, state.mInputs);
     selectKind(state.kind);

@@ -77,6 +77,27 @@ void DrawArrow(QPainter& p, bool up)
     p.drawPolygon(arrow);
 }
 
+// A half-turn arrow, pointing left for undo and right for redo.
+void DrawTurnArrow(QPainter& p, bool back)
+{
+    if (!back) {
+        p.translate(kSize, 0);
+        p.scale(-1, 1);
+    }
+    const QColor colour(0x2e, 0x5c, 0x9e);
+    QPainterPath turn;
+    turn.moveTo(9, 13);
+    turn.lineTo(20, 13);
+    turn.cubicTo(30, 13, 30, 27, 20, 27);
+    turn.lineTo(12, 27);
+    p.setPen(QPen(colour, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(turn);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(QPolygonF({QPointF(2, 13), QPointF(11, 5), QPointF(11, 21)}));
+}
+
 } // namespace
 
 QIcon MakeIcon(IconKind kind)
@@ -93,6 +114,8 @@ QIcon MakeIcon(IconKind kind)
     case IconKind::About: DrawAbout(p); break;
     case IconKind::MoveUp: DrawArrow(p, true); break;
     case IconKind::MoveDown: DrawArrow(p, false); break;
+    case IconKind::Undo: DrawTurnArrow(p, true); break;
+    case IconKind::Redo: DrawTurnArrow(p, false); break;
     }
     p.end();
     return QIcon(pixmap);

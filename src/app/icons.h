@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-enum class IconKind { OpenProject, SaveProject, ImportDiagram, ImportTarvel, About, MoveUp, MoveDown };
+enum class IconKind { OpenProject, SaveProject, ImportDiagram, ImportTarvel, About, MoveUp, MoveDown, Undo, Redo };
 
 QIcon MakeIcon(IconKind kind);
 QPixmap MakeLogo(int size);

@@ -11,15 +11,19 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
 
+// The current entry counts only while it is highlighted: Qt keeps a current
+// row after its selection is cleared, and the engineer no longer sees it.
 std::optional<std::size_t> CurrentRow(const QListWidget* list)
 {
-    if (list->currentRow() < 0)
+    const int row = list->currentRow();
+    if (row < 0 || !list->item(row)->isSelected())
         return std::nullopt;
-    return static_cast<std::size_t>(list->currentRow());
+    return static_cast<std::size_t>(row);
 }
 
 ListSelection SelectionOf(const QListWidget* list)
@@ -94,6 +98,14 @@ LogicPageWidget::LogicPageWidget(CommandRunner& runner, FunctionEditorState& edi
     connect(discreteInputList_, &QListWidget::itemDoubleClicked, discreteInputList_, &QListWidget::clearSelection);
     connect(functionList_, &QListWidget::itemClicked, this, &LogicPageWidget::showFunctionProgram);
     connect(functionList_, &QListWidget::itemDoubleClicked, this, &LogicPageWidget::functionListDoubleClicked);
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, functionList_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, &LogicPageWidget::deleteFunctions);
+    // Picking an argument in the main window does not bury the editor.
+    for (QListWidget* list : {sensorList_, discreteInputList_, functionList_})
+        connect(list, &QListWidget::clicked, this, [this] {
+            if (editorWindow_.isVisible())
+                editorWindow_.raise();
+        });
     connectEditor();
 }
 
@@ -110,12 +122,12 @@ void LogicPageWidget::connectEditor()
     connect(&editorWindow_, &TForm1::closed, this, [this] { LeaveChangeMode(editor_); });
 }
 
-void LogicPageWidget::showNewProject(const Project& project)
+void LogicPageWidget::showProject(const Project& project)
 {
     showSignalLists(project);
     showFunctions(project);
     programView_->clear();
-    LeaveChangeMode(editor_);
+    editorWindow_.showState(editor_);
 }
 
 void LogicPageWidget::openFunctionEditor()
@@ -167,11 +179,16 @@ void LogicPageWidget::deleteFunctions()
 void LogicPageWidget::bindOutput()
 {
     runner_.runCommand([this](Project& project, UserDialogs& dialogs) {
-        const BindOutcome outcome = BindOutput(project, selection(), dialogs);
-        if (outcome == BindOutcome::bound)
+        const BindResult result = BindOutput(project, selection(), dialogs);
+        if (result.outcome == BindOutcome::bound)
             showSignalLists(project);
-        if (outcome != BindOutcome::refusedKeepSelections)
+        if (result.outcome != BindOutcome::refusedKeepSelections)
             clearSelections(true);
+        // The bound entry stays under the engineer's eyes where the sorted list put it.
+        if (result.boundRow) {
+            outputList_->setCurrentRow(static_cast<int>(*result.boundRow));
+            outputList_->scrollToItem(outputList_->currentItem());
+        }
     });
 }
 

@@ -20,8 +20,9 @@ public:
     LogicPageWidget(CommandRunner& runner, FunctionEditorState& editor, TForm1& editorWindow,
                     QWidget* parent = nullptr);
 
-    // Every list of a new project, an empty program view; the editor leaves its change mode.
-    void showNewProject(const Project& project);
+    // Every list of the project as it is now, an empty program view, and the
+    // editor's state (after undo, redo or a command that failed half-way).
+    void showProject(const Project& project);
 
 private:
     // Commands of the page

@@ -1,12 +1,14 @@
 #include "app/app_text.h"
 #include "app/icons.h"
 #include "app/main_window.h"
+#include "app/start_file.h"
 #include "app/translation.h"
 #include "mt_version.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -70,6 +72,9 @@ int main(int argc, char* argv[])
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             form2.setGeometry(screen->availableGeometry());
         form2.showMaximized();
+        // Qt has taken its own options out of argv.
+        if (const auto file = FileToOpenAtStart(argc, argv))
+            QTimer::singleShot(0, &form2, [&form2, file] { form2.openAtStart(*file); });
         return QApplication::exec();
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QStringLiteral("mini_Tarvel"), Q(FromUtf8(error.what())));

@@ -1,24 +1,28 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
+#include "app/app_text.h"
 #include "app/check_page_widget.h"
 #include "app/function_editor.h"
 #include "app/icons.h"
 #include "app/logic_page_widget.h"
 #include "app/object_names.h"
 #include "app/qt_user_dialogs.h"
+#include "app/recent_projects_menu.h"
 #include "app/report_actions.h"
 #include "app/structure_page_widget.h"
 
 #include "import/diagram_import.h"
 #include "import/tarvel_import.h"
 #include "model/user_dialogs.h"
+#include "persist/project_names.h"
 #include "persist/project_open.h"
 #include "persist/project_save.h"
 
 #include <QCloseEvent>
 #include <QMenu>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -64,14 +68,22 @@ TForm2::TForm2(std::unique_ptr<UserDialogs> dialogs, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(pageControl);
     setCentralWidget(scroll);
+    statusBar()->setObjectName(QString::fromLatin1(ObjectName::StatusBar));
+    showProjectState();
 
     // While a write runs, every command but "Остановить" waits, visibly.
     connect(writePage_, &WritePageWidget::writingChanged, this, [this, pageControl](bool writing) {
         for (int i = 0; i < pageControl->count(); ++i)
             if (pageControl->widget(i) != writePage_)
                 pageControl->widget(i)->setEnabled(!writing);
-        findChild<QToolBar*>(QString::fromLatin1(ObjectName::ToolBar))->setEnabled(!writing);
+        auto* toolBar = findChild<QToolBar*>(QString::fromLatin1(ObjectName::ToolBar));
+        toolBar->setEnabled(!writing);
         functionEditor_->setEnabled(!writing);
+        // Their shortcuts too: no undo, open or save under a running write.
+        for (QAction* action : toolBar->actions())
+            action->setEnabled(!writing);
+        findChild<QAction*>(QString::fromLatin1(ObjectName::SaveProjectAsAction))->setEnabled(!writing);
+        showProjectState();
     });
 }
 
@@ -92,9 +104,14 @@ void TForm2::runCommand(const Command& command)
         command(project_, *dialogs_);
     } catch (const std::exception& error) {
         ShowErrorReport(*dialogs_, FromUtf8(error.what()));
+        showProject(); // what the command left half-way, and no list out of step with it
     } catch (...) {
         ShowErrorReport(*dialogs_, u"Unknown error");
+        showProject();
     }
+    // Every change of the work is one step to undo, a failed command's too.
+    history_.commandEnded(project_, projectFile_);
+    showProjectState();
     // The pages that show what the project's generation means follow any change.
     if (checkPage_ != nullptr)
         checkPage_->projectMayHaveChanged();
@@ -122,12 +139,37 @@ void TForm2::buildToolBar()
     QAction* importTarvel =
         addButton(ObjectName::ImportTarvelTool, IconKind::ImportTarvel, QStringLiteral("Импорт структуры Tarvel"));
     toolBar->addSeparator();
+    undoAction_ = addButton(ObjectName::UndoTool, IconKind::Undo, QStringLiteral("Отменить (Ctrl+Z)"));
+    redoAction_ = addButton(ObjectName::RedoTool, IconKind::Redo, QStringLiteral("Повторить (Ctrl+Y)"));
+    toolBar->addSeparator();
     QAction* about = addButton(ObjectName::AboutTool, IconKind::About, QString());
 
+    // The recent projects on the open button's arrow, "Сохранить как…" on the save button's.
+    recentProjects_ = new RecentProjectsMenu(this);
+    open->setMenu(recentProjects_);
+    auto* saveMenu = new QMenu(this);
+    QAction* saveAs = saveMenu->addAction(QStringLiteral("Сохранить как…"));
+    saveAs->setObjectName(QString::fromLatin1(ObjectName::SaveProjectAsAction));
+    save->setMenu(saveMenu);
+    addAction(saveAs); // its shortcut works while the menu is closed
+    for (const char* button : {ObjectName::OpenProjectTool, ObjectName::SaveProjectTool})
+        toolBar->findChild<QToolButton*>(QString::fromLatin1(button))->setPopupMode(QToolButton::MenuButtonPopup);
+
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+
     connect(open, &QAction::triggered, this, &TForm2::openProject);
-    connect(save, &QAction::triggered, this, &TForm2::saveProject);
+    connect(recentProjects_, &RecentProjectsMenu::openRequested, this,
+            [this](const QString& file) { openRecentProject(file.toStdString()); });
+    connect(save, &QAction::triggered, this, [this] { saveProject(false); });
+    connect(saveAs, &QAction::triggered, this, [this] { saveProject(true); });
     connect(importDiagram, &QAction::triggered, this, [this] { runImport(&ImportDiagramFile); });
     connect(importTarvel, &QAction::triggered, this, [this] { runImport(&ImportTarvelFile); });
+    connect(undoAction_, &QAction::triggered, this, [this] { stepThroughHistory(&ProjectHistory::undo); });
+    connect(redoAction_, &QAction::triggered, this, [this] { stepThroughHistory(&ProjectHistory::redo); });
     connect(about, &QAction::triggered, aboutBox_, &TAboutBox::showNonModal);
     addReportButton(*toolBar);
 }
@@ -154,37 +196,150 @@ void TForm2::addReportButton(QToolBar& toolBar)
 
 void TForm2::openProject()
 {
+    if (!maySetProjectAside())
+        return;
     runCommand([this](Project& project, UserDialogs& dialogs) {
-        if (OpenProject(project, dialogs))
-            showNewProject();
+        if (const auto chosen = dialogs.chooseProjectToOpen())
+            openProjectFile(project, *chosen, dialogs);
     });
 }
 
-void TForm2::saveProject()
+void TForm2::openRecentProject(const std::filesystem::path& file)
 {
-    runCommand([](Project& project, UserDialogs& dialogs) { SaveProject(project, dialogs); });
+    if (!maySetProjectAside())
+        return;
+    runCommand([this, &file](Project& project, UserDialogs& dialogs) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) {
+            ShowFileDoesNotExist(dialogs, file);
+            recentProjects_->forget(file);
+            return;
+        }
+        openProjectFile(project, file, dialogs);
+    });
+}
+
+void TForm2::openAtStart(const std::filesystem::path& file)
+{
+    runCommand([this, &file](Project& project, UserDialogs& dialogs) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
+            ShowFileDoesNotExist(dialogs, file);
+        else if (IsProjectFile(file))
+            openProjectFile(project, file, dialogs);
+        else
+            runImportOf(project, file, &ImportDiagramFile, dialogs);
+    });
+    // The history begins with what was given.
+    history_.clear();
+    showProjectState();
+}
+
+void TForm2::openProjectFile(Project& project, const std::filesystem::path& file, UserDialogs& dialogs)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    if (!OpenProjectFile(project, error ? file : absolute, dialogs))
+        return;
+    projectFile_ = error ? file : absolute;
+    history_.markSaved(project, projectFile_);
+    recentProjects_->remember(*projectFile_);
+    showNewProject();
+}
+
+bool TForm2::saveProject(bool chooseFile)
+{
+    bool saved = false;
+    runCommand([this, chooseFile, &saved](Project& project, UserDialogs& dialogs) {
+        const std::optional<std::filesystem::path> written = chooseFile || !projectFile_
+                                                                 ? SaveProject(project, dialogs)
+                                                                 : SaveProjectInPlace(project, *projectFile_, dialogs);
+        if (!written)
+            return;
+        projectFile_ = *written;
+        history_.markSaved(project, projectFile_);
+        recentProjects_->remember(*written);
+        statusBar()->showMessage(Q(SavedProjectStatus(*written)));
+        saved = true;
+    });
+    return saved;
 }
 
 void TForm2::runImport(Import import)
 {
+    if (!maySetProjectAside())
+        return;
     runCommand([this, import](Project& project, UserDialogs& dialogs) {
-        const auto path = dialogs.chooseTextFile();
-        if (!path)
-            return;
-        struct ShowOnExit {
-            TForm2& window;
-            ~ShowOnExit() { window.showNewProject(); }
-        } show{*this};
-        import(project, *path, dialogs);
+        if (const auto path = dialogs.chooseTextFile())
+            runImportOf(project, *path, import, dialogs);
     });
 }
 
-// After the project reset that begins an import or an open.
+void TForm2::runImportOf(Project& project, const std::filesystem::path& file, Import import, UserDialogs& dialogs)
+{
+    // The imported project has no file yet, also when the import stopped.
+    struct ShowOnExit {
+        TForm2& window;
+        ~ShowOnExit()
+        {
+            window.projectFile_.reset();
+            window.showNewProject();
+        }
+    } show{*this};
+    import(project, file, dialogs);
+}
+
+void TForm2::stepThroughHistory(HistoryStep step)
+{
+    if (writePage_->isWriting() || !(history_.*step)(project_, projectFile_))
+        return;
+    showProject();
+    showProjectState();
+}
+
+bool TForm2::maySetProjectAside()
+{
+    if (writePage_->isWriting())
+        return false;
+    if (!history_.isModified(project_, projectFile_))
+        return true;
+    switch (dialogs_->askSaveChanges(SaveChangesQuestion(projectFile_))) {
+    case SaveChangesAnswer::save: return saveProject(false);
+    case SaveChangesAnswer::discard: return true;
+    case SaveChangesAnswer::cancel: return false;
+    }
+    return false;
+}
+
 void TForm2::showNewProject()
 {
+    LeaveChangeMode(editorState_);
+    statusBar()->clearMessage(); // where an earlier project was saved
+    showProject();
+}
+
+void TForm2::showProject()
+{
     structurePage_->showNewProject(project_);
-    logicPage_->showNewProject(project_);
+    logicPage_->showProject(project_);
     writePage_->showGeneratedBlocks(project_);
+    if (checkPage_ != nullptr)
+        checkPage_->projectMayHaveChanged();
+}
+
+void TForm2::showProjectState()
+{
+    const bool modified = history_.isModified(project_, projectFile_);
+    if (!projectFile_ && !modified) {
+        setWindowTitle(QStringLiteral("mini_Tarvel"));
+    } else {
+        QString name = Q(ProjectDisplayName(projectFile_));
+        name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); // a literal "[*]" in the name
+        setWindowTitle(name + QStringLiteral("[*] — mini_Tarvel"));
+    }
+    setWindowModified(modified);
+    undoAction_->setEnabled(history_.canUndo() && !writePage_->isWriting());
+    redoAction_->setEnabled(history_.canRedo() && !writePage_->isWriting());
 }
 
 void TForm2::closeEvent(QCloseEvent* event)
@@ -194,6 +349,11 @@ void TForm2::closeEvent(QCloseEvent* event)
     if (writePage_->isWriting()) {
         event->ignore();
         writePage_->stopForClose();
+        return;
+    }
+    // Unsaved work is never dropped without a word.
+    if (!maySetProjectAside()) {
+        event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);

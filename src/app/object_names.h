@@ -13,6 +13,11 @@ constexpr const char* SaveProjectTool = "ToolButton2";
 constexpr const char* ImportDiagramTool = "ToolButton4";
 constexpr const char* ImportTarvelTool = "ToolButton5";
 constexpr const char* AboutTool = "ToolButton6";
+constexpr const char* UndoTool = "UndoButton";
+constexpr const char* RedoTool = "RedoButton";
+constexpr const char* SaveProjectAsAction = "SaveProjectAs";
+constexpr const char* RecentProjectsMenu = "RecentProjects";
+constexpr const char* StatusBar = "StatusBar1";
 constexpr const char* PageControl = "PageControl1";
 constexpr const char* ReportTool = "ToolButtonReport";
 
@@ -65,6 +70,9 @@ constexpr const char* CheckTripTerms = "CheckTripTerms";
 constexpr const char* OpenProjectDialog = "OpenDialog1";
 constexpr const char* SaveProjectDialog = "SaveDialog1";
 constexpr const char* OpenTextFileDialog = "OpenTextFileDialog1";
+constexpr const char* SaveChangesBox = "SaveChangesBox";
+constexpr const char* LongMessageBox = "LongMessageBox";
+constexpr const char* LongMessageText = "LongMessageText";
 
 // Function editor "Создание группы/функции"
 constexpr const char* FunctionEditor = "Form1";

@@ -1,4 +1,8 @@
-// The user dialogs of the window: message boxes and file dialogs.
+// The user dialogs of the window: message boxes and file dialogs. A message
+// too long for a message box (an import report of hundreds of lines) is
+// shown in a box that scrolls, its button always on the screen. When a box
+// closes, the window's tool windows (the function editor) come back to the
+// front.
 #pragma once
 
 #include "model/user_dialogs.h"
@@ -11,6 +15,8 @@ public:
 
     void show(const Message& message) override;
     bool askYesNo(const Text& text) override;
+    SaveChangesAnswer askSaveChanges(const Text& text) override;
+    bool askReplaceProject(const Text& text) override;
     std::optional<std::filesystem::path> chooseTextFile() override;
     std::optional<std::filesystem::path> chooseProjectToOpen() override;
     std::optional<std::filesystem::path> chooseProjectToSave() override;
@@ -18,3 +24,6 @@ public:
 private:
     QWidget* parent_;
 };
+
+// Does the text need the scrolling box?
+bool IsLongMessage(const Text& text);

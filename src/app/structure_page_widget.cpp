@@ -144,6 +144,8 @@ void StructurePageWidget::showTreeBlockInAddressList()
             return;
         if (const auto row = AddressRowOfBlock(project, U(node->text(0))))
             selectAddressRow(*row);
+        else // a port, the root or a block without an address: the arrows move no block now
+            addressList_->selectionModel()->clear();
     });
 }
 

@@ -9,8 +9,8 @@
 #include "link/bridge_choice.h"
 #include "link/fingerprint.h"
 #include "link/write_configuration.h"
-#include "review/generation_summary.h"
 #include "link/write_log_folder.h"
+#include "review/generation_summary.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -146,12 +146,11 @@ void WritePageWidget::makeSummaryWidgets(QWidget* parent)
         QStringLiteral("CRC-32 кадров, которые отправит «Записать»: сверьте с отчётом и с сообщением после записи"));
 }
 
-
 void WritePageWidget::showFingerprint(const Project& project)
 {
     const Text fingerprint = ConfigurationFingerprint(project);
-    fingerprintLabel_->setText(QStringLiteral("Отпечаток:\n%1").arg(fingerprint.empty() ? QStringLiteral("—")
-                                                                                          : Q(fingerprint)));
+    fingerprintLabel_->setText(
+        QStringLiteral("Отпечаток:\n%1").arg(fingerprint.empty() ? QStringLiteral("—") : Q(fingerprint)));
 }
 
 void WritePageWidget::projectMayHaveChanged(const Project& project)

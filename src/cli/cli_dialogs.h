@@ -14,6 +14,9 @@ public:
 
     void show(const Message& message) override;
     bool askYesNo(const Text& text) override;
+    // Never asked by a subcommand; answered so that nothing is lost or replaced.
+    SaveChangesAnswer askSaveChanges(const Text&) override { return SaveChangesAnswer::cancel; }
+    bool askReplaceProject(const Text&) override { return false; }
     std::optional<std::filesystem::path> chooseTextFile() override { return std::nullopt; }
     std::optional<std::filesystem::path> chooseProjectToOpen() override { return std::nullopt; }
     std::optional<std::filesystem::path> chooseProjectToSave() override { return std::nullopt; }

@@ -8,20 +8,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
-
 void DeclareInput(CLI::App& command, InputOptions& options)
 {
     command.add_option("INPUT", options.input)->required();
     command.add_flag("--tarvel", options.tarvel)->disable_flag_override();
-}
-
-bool IsProjectFile(const std::filesystem::path& path)
-{
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".uul";
 }
 
 bool LoadInput(CommandContext& context, const InputOptions& options)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/command.h"
+#include "persist/project_names.h"
 
 #include <filesystem>
 #include <string>
@@ -13,9 +14,6 @@ struct InputOptions {
 };
 
 void DeclareInput(CLI::App& command, InputOptions& options);
-
-// A project file (*.uul, any case) rather than a structure description.
-bool IsProjectFile(const std::filesystem::path& path);
 
 // Loads INPUT without changing any of its files: a project file is read (an
 // interrupted save in its folder read as completed or discarded, never

@@ -14,14 +14,8 @@ namespace {
 
 void DropEveryProgram(Project& project)
 {
-    project.structureFile.clear();
-    project.functionSlots.clear();
+    DropGeneratedPrograms(project);
     project.generatedBlocks.clear();
-    for (BlockRecord& block : project.blocks) {
-        block.codeLength = 0;
-        if (block.programList)
-            block.programList->clear();
-    }
 }
 
 // The images the gate refuses are never to be sent.

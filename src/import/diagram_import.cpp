@@ -24,7 +24,7 @@ std::optional<Lines> ReadStructureDescription(const Path& path, MessageSink& dia
 {
     std::error_code error;
     if (!std::filesystem::exists(path, error) || std::filesystem::is_directory(path, error)) {
-        dialogs.errorBox(u"Ошибка", u"File does not exist\nФайл " + QuotedPath(path));
+        ShowFileDoesNotExist(dialogs, path);
         return std::nullopt;
     }
     if (std::filesystem::file_size(path, error) > kMaxDescriptionBytes) {

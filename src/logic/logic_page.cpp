@@ -63,27 +63,27 @@ bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected,
     return deleted;
 }
 
-BindOutcome BindOutput(Project& project, const LogicSelection& selection, MessageSink& dialogs)
+BindResult BindOutput(Project& project, const LogicSelection& selection, MessageSink& dialogs)
 {
     const std::size_t k = selection.sensors.selected.size() + selection.discreteInputs.selected.size() +
                           selection.functions.selected.size();
     if (k >= 2) {
         dialogs.error(u"Ошибка! Выбрано более одного аргумента!");
-        return BindOutcome::refusedClearSelections;
+        return {BindOutcome::refusedClearSelections, std::nullopt};
     }
     if (k == 0) {
         dialogs.error(u"Ошибка! Не выбрано ни одного аргумента!");
-        return BindOutcome::refusedClearSelections;
+        return {BindOutcome::refusedClearSelections, std::nullopt};
     }
     if (!selection.outputs.current || *selection.outputs.current >= project.outputs.size()) {
         dialogs.error(u"Ошибка! Не выбрано ни одного выхода!");
-        return BindOutcome::refusedClearSelections;
+        return {BindOutcome::refusedClearSelections, std::nullopt};
     }
     const std::size_t outputIndex = *selection.outputs.current;
     const Text outputText = project.outputs[outputIndex];
     if (Contains(outputText, u"=")) {
         dialogs.error(u"Ошибка! Выход уже связан с функцией!");
-        return BindOutcome::refusedKeepSelections;
+        return {BindOutcome::refusedKeepSelections, std::nullopt};
     }
     // The one selected entry is the source.
     Text source;
@@ -94,9 +94,9 @@ BindOutcome BindOutput(Project& project, const LogicSelection& selection, Messag
     else
         source = FunctionNameOf(project.functions.at(selection.functions.selected.front()).text);
 
-    project.outputs.replaceAt(outputIndex, source + u"=" + outputText);
+    const std::size_t boundRow = project.outputs.replaceAt(outputIndex, source + u"=" + outputText);
     SetSources(project, Trim(outputText), source);
-    return BindOutcome::bound;
+    return {BindOutcome::bound, boundRow};
 }
 
 std::optional<std::size_t> UnbindOutput(Project& project, std::optional<std::size_t> currentOutput)

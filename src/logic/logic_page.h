@@ -14,9 +14,14 @@ bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected,
 
 enum class BindOutcome { bound, refusedClearSelections, refusedKeepSelections };
 
+struct BindResult {
+    BindOutcome outcome = BindOutcome::refusedClearSelections;
+    std::optional<std::size_t> boundRow; // where the bound entry stands in the re-sorted output list
+};
+
 // Binds the current output entry to the one selected sensor, discrete input
 // or function.
-BindOutcome BindOutput(Project& project, const LogicSelection& selection, MessageSink& dialogs);
+BindResult BindOutput(Project& project, const LogicSelection& selection, MessageSink& dialogs);
 
 // Unbinds the current output entry. Returns the entry's new position.
 std::optional<std::size_t> UnbindOutput(Project& project, std::optional<std::size_t> currentOutput);

@@ -1,6 +1,7 @@
 #include "model/error_report.h"
 
 #include "model/user_dialogs.h"
+#include "text/file_error.h"
 
 #include <string>
 
@@ -25,4 +26,9 @@ Text ErrorReportText(const Text& errorText)
 void ShowErrorReport(MessageSink& messages, const Text& errorText)
 {
     messages.errorBox(u"mini_Tarvel", ErrorReportText(errorText));
+}
+
+void ShowFileDoesNotExist(MessageSink& messages, const std::filesystem::path& file)
+{
+    messages.errorBox(u"Ошибка", u"File does not exist\nФайл " + QuotedPath(file));
 }

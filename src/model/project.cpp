@@ -32,6 +32,27 @@ Project MakeStartProject()
     return Project{};
 }
 
+void DropGeneratedPrograms(Project& project)
+{
+    project.structureFile = {};
+    project.functionSlots = {};
+    for (BlockRecord& block : project.blocks) {
+        block.codeLength = 0;
+        if (block.programList)
+            *block.programList = {}; // its memory too: the undo history keeps versions without programs
+    }
+}
+
+bool SameTreeTexts(const std::vector<TreeNode>& a, const std::vector<TreeNode>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].text != b[i].text || !SameTreeTexts(a[i].children, b[i].children))
+            return false;
+    return true;
+}
+
 std::vector<Text> FunctionTexts(const Project& project)
 {
     std::vector<Text> texts;

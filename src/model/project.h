@@ -93,6 +93,14 @@ void ResetProject(Project& project);
 // every record, as a project saved before any import stores it.
 Project MakeStartProject();
 
+// Drops what a generation made for the blocks: the structure file, the
+// function slots, every block's program lines and code (a program list
+// stays, empty). The generated-block list and the generation record stay.
+void DropGeneratedPrograms(Project& project);
+
+// Do the trees hold the same texts in the same places (folding aside)?
+bool SameTreeTexts(const std::vector<TreeNode>& a, const std::vector<TreeNode>& b);
+
 // The texts of the function list, in its order.
 std::vector<Text> FunctionTexts(const Project& project);
 

@@ -1,5 +1,7 @@
 #include "persist/project_names.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr TextView kSuffixes[] = {u".tv1", u".lb1", u".lb2", u".lb3", u".lb4", u".lb5", u".uul", u".uul.journal"};
@@ -11,6 +13,24 @@ Text ProjectBaseName(const Path& chosenFile)
     const Text name = FromUtf8(chosenFile.filename().string());
     // Everything before the first "."; a name without one gives an empty base.
     return Copy(name, 1, static_cast<long long>(Pos(u".", name)) - 1);
+}
+
+bool IsProjectFile(const Path& path)
+{
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".uul";
+}
+
+Text ProjectDisplayName(const std::optional<Path>& projectFile)
+{
+    return projectFile ? ProjectBaseName(*projectFile) : Text(u"Без имени");
+}
+
+Text SaveChangesQuestion(const std::optional<Path>& projectFile)
+{
+    return u"Сохранить изменения в проекте «" + ProjectDisplayName(projectFile) + u"»?";
 }
 
 Path ProjectFile(const Path& folder, const Text& base, TextView suffix)

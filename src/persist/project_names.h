@@ -10,6 +10,14 @@
 #include <optional>
 
 Text ProjectBaseName(const Path& chosenFile);
+// A project file (*.uul, any case) rather than a structure description.
+bool IsProjectFile(const Path& path);
+
+// The name the window shows for a project: its file's base name, or
+// "Без имени" for a project that has no file yet.
+Text ProjectDisplayName(const std::optional<Path>& projectFile);
+// «Сохранить изменения в проекте «plan»?»
+Text SaveChangesQuestion(const std::optional<Path>& projectFile);
 Path ProjectFile(const Path& folder, const Text& base, TextView suffix);
 Path FunctionProgramFile(const Path& folder, const Text& base, std::size_t index);
 Text FunctionProgramFileName(const Text& base, std::size_t index);

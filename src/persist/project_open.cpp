@@ -143,6 +143,7 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
     const Path uulPath = ProjectFile(folder, base, u".uul");
     const Lines uulLines = ReadTextLines(sources(uulPath), kMaxProjectFileBytes);
     NamingTheFile(uulPath, [&] { ReadUulFileLines(uulLines, project); });
+    RestoreBlockNodeTexts(project.tree, project);
     RebuildAddressList(project);
     SetTreeExpanded(project.tree, true);
     RebuildStoredFunctionPrograms(project, dialogs);

@@ -168,19 +168,64 @@ void SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
     }
 }
 
+namespace {
+
+// What a broken file left is no project to keep: saved, it would open as if
+// it were whole.
+bool RefuseIncompleteProject(const Project& project, MessageSink& dialogs)
+{
+    if (project.loadIncomplete)
+        dialogs.error(kIncompleteProjectNotSavedMessage);
+    return project.loadIncomplete;
+}
+
+// Does the folder hold a file that a save of project `base` would replace?
+bool HoldsProject(const Path& folder, const Text& base)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const Text name = FromUtf8(entry.path().filename().string());
+        if (IsProjectFileName(name, base))
+            return true;
+    }
+    return false;
+}
+
+Path SaveInto(const Project& project, const Path& folder, const Text& base)
+{
+    SaveProjectFiles(project, folder, base);
+    return ProjectFile(folder, base, u".uul");
+}
+
+} // namespace
+
 std::optional<Path> SaveProject(const Project& project, UserDialogs& dialogs)
 {
-    // What a broken file left is no project to keep: saved, it would open
-    // as if it were whole.
-    if (project.loadIncomplete) {
-        dialogs.error(kIncompleteProjectNotSavedMessage);
+    if (RefuseIncompleteProject(project, dialogs))
         return std::nullopt;
-    }
     const auto chosen = dialogs.chooseProjectToSave();
     if (!chosen)
         return std::nullopt;
     const Path folder = SaveFolderFor(*chosen);
     const Text base = ProjectBaseName(*chosen);
-    SaveProjectFiles(project, folder, base);
-    return ProjectFile(folder, base, u".uul");
+    // The save dialog asked about the chosen file only: a new name puts the
+    // project into a subfolder, which may hold an earlier project of that name.
+    if (folder != chosen->parent_path() && HoldsProject(folder, base) &&
+        !dialogs.askReplaceProject(u"В папке " + QuotedPath(folder) + u" уже есть проект «" + base +
+                                   u"». Заменить его?"))
+        return std::nullopt;
+    return SaveInto(project, folder, base);
+}
+
+std::optional<Path> SaveProjectInPlace(const Project& project, const Path& projectFile, MessageSink& dialogs)
+{
+    if (RefuseIncompleteProject(project, dialogs))
+        return std::nullopt;
+    return SaveInto(project, projectFile.parent_path(), ProjectBaseName(projectFile));
+}
+
+Text SavedProjectStatus(const Path& uulFile)
+{
+    return u"Проект сохранён в папке " + QuotedPath(uulFile.parent_path()) + u": " +
+           FromUtf8(uulFile.filename().string()) + u" и файлы проекта рядом с ним.";
 }

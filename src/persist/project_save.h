@@ -25,5 +25,13 @@ void SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
 // The refusal to save what an import stopped part-way left.
 extern const Text kIncompleteProjectNotSavedMessage;
 
-// The command: asks for the file, then saves. Returns the .uul written.
+// The command: asks for the file, then saves. A new file name whose
+// subfolder holds a project already saves only when the user agrees to
+// replace it. Returns the .uul written.
 std::optional<Path> SaveProject(const Project& project, UserDialogs& dialogs);
+// Saves onto the project's own file (the one it was opened from or last
+// saved to), into that file's folder, without asking. Returns the .uul written.
+std::optional<Path> SaveProjectInPlace(const Project& project, const Path& projectFile, MessageSink& dialogs);
+
+// Where the files of a save went, for the window's status line.
+Text SavedProjectStatus(const Path& uulFile);

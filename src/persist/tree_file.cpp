@@ -4,10 +4,23 @@
 
 namespace {
 
+bool IsLevelCharacter(char16_t c)
+{
+    return c == u'\t' || c == u' ';
+}
+
+Text WithoutLeadingLevels(const Text& text)
+{
+    std::size_t start = 0;
+    while (start < text.size() && IsLevelCharacter(text[start]))
+        ++start;
+    return text.substr(start);
+}
+
 void AppendLines(const std::vector<TreeNode>& nodes, std::size_t depth, Lines& lines)
 {
     for (const TreeNode& node : nodes) {
-        lines.push_back(Text(depth, u'\t') + node.text);
+        lines.push_back(Text(depth, u'\t') + WithoutLeadingLevels(node.text));
         AppendLines(node.children, depth + 1, lines);
     }
 }
@@ -21,6 +34,18 @@ Lines TreeFileLines(const std::vector<TreeNode>& tree)
     return lines;
 }
 
+void RestoreBlockNodeTexts(std::vector<TreeNode>& tree, const Project& project)
+{
+    if (tree.empty())
+        return;
+    std::vector<TreeNode>& blockNodes = tree.front().children;
+    for (std::size_t k = 0; k < blockNodes.size() && k < project.blocks.size(); ++k) {
+        const Text& name = project.blocks[k].name;
+        if (blockNodes[k].text != name && blockNodes[k].text == WithoutLeadingLevels(name))
+            blockNodes[k].text = name;
+    }
+}
+
 std::vector<TreeNode> ParseTreeFileLines(const Lines& lines)
 {
     std::vector<TreeNode> tree;
@@ -30,7 +55,7 @@ std::vector<TreeNode> ParseTreeFileLines(const Lines& lines)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Text& line = lines[i];
         std::size_t level = 0;
-        while (level < line.size() && (line[level] == u'\t' || line[level] == u' '))
+        while (level < line.size() && IsLevelCharacter(line[level]))
             ++level;
         const Text text = line.substr(level);
         if (i == 0) {

@@ -5,7 +5,17 @@
 #include "model/project.h"
 #include "text/text_file.h"
 
+// Every leading tab or blank of a line counts one level when the file is
+// read, so no node text can begin with one: such a text (a block name that
+// the Tarvel import keeps as it stands) is written without them, which every
+// reader nests right, and the open takes the name back from the block table
+// (RestoreBlockNodeTexts).
 Lines TreeFileLines(const std::vector<TreeNode>& tree);
+
+// After the block table is read: the node of block record k (child k of the
+// first top-level node) whose text is the record's name without its leading
+// tabs and blanks gets the name back.
+void RestoreBlockNodeTexts(std::vector<TreeNode>& tree, const Project& project);
 
 // The first line is a top-level node whatever its indentation; every leading
 // tab or blank of a further line counts one level. Throws for a line more

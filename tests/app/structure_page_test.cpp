@@ -23,30 +23,10 @@ namespace {
 
 const QString kExample = QStringLiteral(MT_EXAMPLES "/switchboard.txt");
 
-QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& text)
-{
-    const auto items = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return items.isEmpty() ? nullptr : items.constFirst();
-}
-
-void ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
-{
-    tree->scrollToItem(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-}
-
 void ClickRow(QTableWidget* table, int row)
 {
     table->scrollToItem(table->item(row, 0));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(row, 1)).center());
-}
-
-QStringList Rows(QTableWidget* table)
-{
-    QStringList rows;
-    for (int r = 0; r < table->rowCount(); ++r)
-        rows << table->item(r, 0)->text() + " " + table->item(r, 1)->text();
-    return rows;
 }
 
 int SelectedRow(QTableWidget* table)
@@ -114,7 +94,7 @@ private slots:
 
         auto* table = f.find<QTableWidget>(ObjectName::AddressList);
         QCOMPARE(table->rowCount(), 11);
-        QCOMPARE(Rows(table).first(), QStringLiteral("001 КСД-1 Ячейка 1 Ввод 1"));
+        QCOMPARE(AddressRows(table).first(), QStringLiteral("001 КСД-1 Ячейка 1 Ввод 1"));
         QCOMPARE(f.listTexts(ObjectName::SensorList).size(), 7);
         QCOMPARE(f.listTexts(ObjectName::DiscreteInputList),
                  (QStringList{"ЗМН 002", "ЗМН 013", "МТЗ 001", "МТЗ 003", "МТЗ 012"}));
@@ -130,14 +110,15 @@ private slots:
         auto* tree = f.find<QTreeWidget>(ObjectName::StructureTree);
         auto* table = f.find<QTableWidget>(ObjectName::AddressList);
 
-        ClickItem(tree, FindItem(tree, QStringLiteral("КРЛ-2 Отходящая линия Q3")));
+        ClickTreeItem(tree, FindTreeItem(tree, QStringLiteral("КРЛ-2 Отходящая линия Q3")));
         QCOMPARE(SelectedRow(table), 7);
 
-        ClickItem(tree, FindItem(tree, QStringLiteral("Вход1: ВОД 3-Ячейка 2 отсек выключателя")));
-        QCOMPARE(SelectedRow(table), 7); // an input node selects no row
-
-        ClickItem(tree, FindItem(tree, QStringLiteral("КЦУ Центральный блок управления")));
-        QCOMPARE(SelectedRow(table), 7); // a block without an address neither
+        // An input node, or a block without an address, has no row: none stays selected.
+        ClickTreeItem(tree, FindTreeItem(tree, QStringLiteral("Вход1: ВОД 3-Ячейка 2 отсек выключателя")));
+        QCOMPARE(SelectedRow(table), -1);
+        ClickTreeItem(tree, FindTreeItem(tree, QStringLiteral("КРЛ-2 Отходящая линия Q3")));
+        ClickTreeItem(tree, FindTreeItem(tree, QStringLiteral("КЦУ Центральный блок управления")));
+        QCOMPARE(SelectedRow(table), -1);
 
         tree->collapseAll();
         ClickRow(table, 2);
@@ -202,7 +183,7 @@ private slots:
         ClickRow(table, selected);
         f.click(button.toLatin1().constData());
 
-        QCOMPARE(Rows(table).mid(0, 3), firstThree);
+        QCOMPARE(AddressRows(table).mid(0, 3), firstThree);
         QCOMPARE(SelectedRow(table), movedTo);
         // The block table follows the rows.
         const Project& project = f.window->project();
@@ -223,10 +204,10 @@ private slots:
         f.dialogs->textFile = kExample.toStdString();
         f.click(ObjectName::ImportDiagramButton);
         auto* table = f.find<QTableWidget>(ObjectName::AddressList);
-        const QStringList before = Rows(table);
+        const QStringList before = AddressRows(table);
         ClickRow(table, table->rowCount() - 1);
         f.click(ObjectName::RaiseAddressButton);
-        QCOMPARE(Rows(table), before);
+        QCOMPARE(AddressRows(table), before);
     }
 
     void generalErrorReportShowsWhatWasRead()

@@ -252,7 +252,11 @@ private slots:
         QCOMPARE(answers->texts,
                  QStringList{QStringLiteral("Идёт запись в устройство. Остановить запись и закрыть окно?")});
         QCOMPARE(f.block.framesReceived(), std::size_t(3));
-        QVERIFY(f.dialogs->texts().back().starts_with(u"Запись остановлена."));
+        // What the device holds, then the unsaved imported project's question before the window goes.
+        const std::vector<Text> texts = f.dialogs->texts();
+        QVERIFY(texts.size() >= 2);
+        QVERIFY(texts[texts.size() - 2].starts_with(u"Запись остановлена."));
+        QCOMPARE(f.dialogs->shown.back().kind, std::string("askSaveChanges"));
         QVERIFY(!f.window->isVisible());
     }
 

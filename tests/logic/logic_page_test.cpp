@@ -59,7 +59,7 @@ TEST(DeleteFunctions, ANameInsideALongerNameBlocksTooAndABoundFunctionStays)
     EXPECT_FALSE(DeleteFunctions(project, {0}, dialogs));
     EXPECT_EQ(project.functions.size(), 2u);
 
-    ASSERT_EQ(BindOutput(project, Select({}, {}, {1}, 0), dialogs), BindOutcome::bound);
+    ASSERT_EQ(BindOutput(project, Select({}, {}, {1}, 0), dialogs).outcome, BindOutcome::bound);
     EXPECT_FALSE(DeleteFunctions(project, {1}, dialogs));
     EXPECT_EQ(dialogs.texts().back(),
               u"Ошибка! Функция O101 связана с дискретным выходом «O101=Запрет АПВ Q1»! Сначала развяжите выход.");
@@ -84,14 +84,16 @@ TEST(BindOutput, RefusalsAndWhichSelectionsClear)
     };
     for (const Case& c : cases) {
         dialogs.shown.clear();
-        EXPECT_EQ(BindOutput(project, c.selection, dialogs), c.outcome);
+        EXPECT_EQ(BindOutput(project, c.selection, dialogs).outcome, c.outcome);
         EXPECT_EQ(dialogs.texts(), (std::vector<Text>{c.message}));
     }
-    ASSERT_EQ(BindOutput(project, Select({}, {}, {0}, 2), dialogs), BindOutcome::bound); // «Откл Q1»
+    const BindResult result = BindOutput(project, Select({}, {}, {0}, 2), dialogs); // «Откл Q1»
+    ASSERT_EQ(result.outcome, BindOutcome::bound);
     const auto bound = project.outputs.indexOf(u"A000=Откл Q1");
     ASSERT_TRUE(bound.has_value());
+    EXPECT_EQ(result.boundRow, bound); // re-sorted: the window keeps it selected there
     dialogs.shown.clear();
-    EXPECT_EQ(BindOutput(project, Select({0}, {}, {}, *bound), dialogs), BindOutcome::refusedKeepSelections);
+    EXPECT_EQ(BindOutput(project, Select({0}, {}, {}, *bound), dialogs).outcome, BindOutcome::refusedKeepSelections);
     EXPECT_EQ(dialogs.texts(), (std::vector<Text>{u"Ошибка! Выход уже связан с функцией!"}));
 }
 
@@ -101,7 +103,7 @@ TEST(BindOutput, EveryBlockOutputWithTheTextIsBoundAndUnbound)
     RecordingDialogs dialogs;
     // «Откл Q1» is output 1 of the first block and output 2 of the second.
     const auto target = project.outputs.indexOf(u"Откл Q1");
-    ASSERT_EQ(BindOutput(project, Select({}, {1}, {}, target), dialogs), BindOutcome::bound); // МТЗ 001
+    ASSERT_EQ(BindOutput(project, Select({}, {1}, {}, target), dialogs).outcome, BindOutcome::bound); // МТЗ 001
     EXPECT_TRUE(project.outputs.indexOf(u"МТЗ 001=Откл Q1").has_value());
     EXPECT_EQ(project.blocks[0].outputSources[0], u"МТЗ 001");
     EXPECT_EQ(project.blocks[1].outputSources[1], u"МТЗ 001");
@@ -120,7 +122,7 @@ TEST(UnbindOutput, OutputTextWithSurroundingBlanksIsUnboundToo)
     Project project = SmallLogicProject();
     RecordingDialogs dialogs;
     project.blocks[0].outputs[1].text = u"Запрет АПВ Q1 "; // as a Tarvel import keeps it
-    ASSERT_EQ(BindOutput(project, Select({0}, {}, {}, project.outputs.indexOf(u"Запрет АПВ Q1")), dialogs),
+    ASSERT_EQ(BindOutput(project, Select({0}, {}, {}, project.outputs.indexOf(u"Запрет АПВ Q1")), dialogs).outcome,
               BindOutcome::bound);
     EXPECT_EQ(project.blocks[0].outputSources[1], u"ВОД 001");
     UnbindOutput(project, project.outputs.indexOf(u"ВОД 001=Запрет АПВ Q1"));

@@ -10,7 +10,7 @@
 
 struct RecordingDialogs : UserDialogs {
     struct Shown {
-        std::string kind; // "message", "errorBox", "askYesNo"
+        std::string kind; // "message", "errorBox", "askYesNo", "askSaveChanges", "askReplaceProject"
         Text title;
         Text text;
         Severity severity = Severity::error;
@@ -22,7 +22,9 @@ struct RecordingDialogs : UserDialogs {
     };
 
     std::vector<Shown> shown;
-    std::deque<bool> yesNoAnswers; // answers in order; No when empty
+    std::deque<bool> yesNoAnswers;                    // answers in order; No when empty
+    std::deque<SaveChangesAnswer> saveChangesAnswers; // discard ("Нет") when empty
+    std::deque<bool> replaceAnswers;                  // No when empty
     std::optional<std::filesystem::path> textFile;
     std::optional<std::filesystem::path> projectToOpen;
     std::optional<std::filesystem::path> projectToSave;
@@ -35,15 +37,31 @@ struct RecordingDialogs : UserDialogs {
     bool askYesNo(const Text& text) override
     {
         shown.push_back({"askYesNo", u"mini_Tarvel", text});
-        if (yesNoAnswers.empty())
-            return false;
-        const bool answer = yesNoAnswers.front();
-        yesNoAnswers.pop_front();
-        return answer;
+        return Next(yesNoAnswers, false);
+    }
+    SaveChangesAnswer askSaveChanges(const Text& text) override
+    {
+        shown.push_back({"askSaveChanges", u"mini_Tarvel", text});
+        return Next(saveChangesAnswers, SaveChangesAnswer::discard);
+    }
+    bool askReplaceProject(const Text& text) override
+    {
+        shown.push_back({"askReplaceProject", u"mini_Tarvel", text});
+        return Next(replaceAnswers, false);
     }
     std::optional<std::filesystem::path> chooseTextFile() override { return textFile; }
     std::optional<std::filesystem::path> chooseProjectToOpen() override { return projectToOpen; }
     std::optional<std::filesystem::path> chooseProjectToSave() override { return projectToSave; }
+
+    template <typename Answer>
+    static Answer Next(std::deque<Answer>& answers, Answer whenEmpty)
+    {
+        if (answers.empty())
+            return whenEmpty;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
 
     std::vector<Text> texts() const
     {
