@@ -30,11 +30,14 @@ inline std::filesystem::path ScratchFolder(const std::string& name)
     return folder;
 }
 
-// The user's settings (the recent projects) of this test program, never the real user's.
+// The user's settings (the recent projects) and the logs of writes of this
+// test program, never the real user's, also when it is run by hand.
 inline void UseScratchSettings()
 {
     static const std::filesystem::path folder = ScratchFolder("settings");
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder.string()));
+    if (qEnvironmentVariableIsEmpty("XDG_STATE_HOME"))
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(ScratchFolder("state").string()));
 }
 
 inline QTreeWidgetItem* FindTreeItem(QTreeWidget* tree, const QString& text)

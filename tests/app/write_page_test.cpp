@@ -133,13 +133,6 @@ class WritePageTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        // Never the home folder, also when run by hand.
-        if (qEnvironmentVariableIsEmpty("XDG_STATE_HOME"))
-            qputenv("XDG_STATE_HOME", QDir::temp().filePath(QStringLiteral("mini_tarvel_write_page_state")).toUtf8());
-    }
-
     void generateListsTheBlocksAndShowsAProgram()
     {
         WriteWindow f;
