@@ -59,7 +59,8 @@ void ProjectHistory::commandEnded(const Project& project, const std::optional<st
             current_.project.generatedBlocks = project.generatedBlocks;
         return;
     }
-    undo_.push_back(std::exchange(current_, WithoutGeneration(project, file)));
+    const bool changedFile = file != current_.file;
+    undo_.push_back({std::exchange(current_, WithoutGeneration(project, file)), changedFile});
     if (undo_.size() > kDepth)
         undo_.pop_front();
     redo_.clear();
@@ -72,13 +73,16 @@ void ProjectHistory::clear()
 }
 
 // The current version goes onto one stack, the last of the other takes its place.
-bool ProjectHistory::step(std::deque<ProjectVersion>& from, std::deque<ProjectVersion>& to, Project& project,
+bool ProjectHistory::step(std::deque<Step>& from, std::deque<Step>& to, Project& project,
                           std::optional<std::filesystem::path>& file)
 {
     if (from.empty())
         return false;
-    to.push_back(std::exchange(current_, std::move(from.back())));
+    Step taken = std::move(from.back());
     from.pop_back();
+    if (!taken.changedFile)
+        taken.version.file = current_.file;
+    to.push_back({std::exchange(current_, std::move(taken.version)), taken.changedFile});
     project = current_.project;
     file = current_.file;
     return true;

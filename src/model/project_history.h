@@ -56,11 +56,20 @@ public:
     bool isModified(const Project& project, const std::optional<std::filesystem::path>& file) const;
 
 private:
-    bool step(std::deque<ProjectVersion>& from, std::deque<ProjectVersion>& to, Project& project,
+    // A version on either side of a step, and whether the step went to
+    // another file (an open, an import). Only such a step takes the file
+    // back: an edit undone after "Сохранить как…" stays with the new file,
+    // so that a later save never overwrites the file saved away from.
+    struct Step {
+        ProjectVersion version;
+        bool changedFile = false;
+    };
+
+    bool step(std::deque<Step>& from, std::deque<Step>& to, Project& project,
               std::optional<std::filesystem::path>& file);
 
-    std::deque<ProjectVersion> undo_;
-    std::deque<ProjectVersion> redo_;
+    std::deque<Step> undo_;
+    std::deque<Step> redo_;
     ProjectVersion current_{MakeStartProject(), std::nullopt}; // the version the last command left
     ProjectVersion saved_{MakeStartProject(), std::nullopt};
 };

@@ -136,6 +136,41 @@ TEST(ProjectHistory, AFileTakenWithoutAChangeOfTheWorkIsNoStepButStaysWithTheVer
     EXPECT_EQ(project.blocks[0].address, 1);
 }
 
+// Open A, change it, "Сохранить как…" B, then undo: the window stays with B,
+// so that the next Ctrl+S cannot overwrite A. Undoing the open itself goes
+// back to the project before it and its file; redoing it comes back to B's.
+TEST(ProjectHistory, AnEditUndoneAfterSaveAsStaysWithTheNewFileAndAnOpenUndoneTakesTheFileBack)
+{
+    using Path = std::optional<std::filesystem::path>;
+    const Path a = "/work/a/a.uul";
+    const Path b = "/work/b/b.uul";
+    ProjectHistory history;
+    Project project;
+    ResetProject(project);
+    Path file;
+    history.commandEnded(project, file);
+    project = SmallProject();
+    file = a;
+    history.commandEnded(project, file); // the open of A
+    project.blocks[0].address = 2;
+    history.commandEnded(project, file); // an edit
+    file = b;
+    history.commandEnded(project, file); // "Сохранить как…" B
+
+    ASSERT_TRUE(history.undo(project, file));
+    EXPECT_EQ(project.blocks[0].address, 1);
+    EXPECT_EQ(file, b);
+    ASSERT_TRUE(history.undo(project, file));
+    EXPECT_EQ(project.blockCount, 0);
+    EXPECT_EQ(file, Path());
+    ASSERT_TRUE(history.redo(project, file));
+    EXPECT_EQ(project.blockCount, 2);
+    EXPECT_EQ(file, b);
+    ASSERT_TRUE(history.redo(project, file));
+    EXPECT_EQ(project.blocks[0].address, 2);
+    EXPECT_EQ(file, b);
+}
+
 TEST(ProjectHistory, KeepsTheLastHundredSteps)
 {
     ProjectHistory history;
