@@ -8,7 +8,9 @@
 #include "persist/uul_file.h"
 #include "text/file_error.h"
 
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -90,6 +92,25 @@ void RebuildStoredFunctionPrograms(Project& project, MessageSink& dialogs)
     ReportUnusableFunctions(unusable, dialogs);
 }
 
+// The tree as read, unless it does not fit the block table (or could not be
+// read) while the same lines indented by tabs alone do: an earlier version
+// wrote a block name beginning with blanks after the tabs of its level.
+std::vector<TreeNode> TreeOfBlockTable(std::optional<std::vector<TreeNode>> tree, const std::exception_ptr& treeError,
+                                       const Lines& treeLines, const Project& project)
+{
+    if (!tree || !TreeFitsBlockTable(*tree, project)) {
+        try {
+            std::vector<TreeNode> byTabs = ParseTreeFileLinesIndentedByTabs(treeLines);
+            if (TreeFitsBlockTable(byTabs, project))
+                return byTabs;
+        } catch (const std::runtime_error&) {
+        }
+    }
+    if (!tree)
+        std::rethrow_exception(treeError);
+    return std::move(*tree);
+}
+
 // Reads the project's files, each from where `sources` says it is.
 std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const ProjectFileSources& sources,
                                             MessageSink& dialogs)
@@ -106,7 +127,14 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
     }
     const std::string treeBytes = ReadFileBytes(sources(treePath), kMaxProjectFileBytes);
     const Lines treeLines = DecodeUtf16LeLines(treeBytes);
-    project.tree = NamingTheFile(treePath, [&] { return ParseTreeFileLines(treeLines); });
+    // Read again below, against the block table, when it does not fit it.
+    std::optional<std::vector<TreeNode>> tree;
+    std::exception_ptr treeError;
+    try {
+        tree = NamingTheFile(treePath, [&] { return ParseTreeFileLines(treeLines); });
+    } catch (const std::runtime_error&) {
+        treeError = std::current_exception();
+    }
 
     const std::pair<const char16_t*, SortedTextList*> sortedLists[] = {{u".lb1", &project.sensors},
                                                                        {u".lb2", &project.discreteInputs}};
@@ -143,6 +171,7 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
     const Path uulPath = ProjectFile(folder, base, u".uul");
     const Lines uulLines = ReadTextLines(sources(uulPath), kMaxProjectFileBytes);
     NamingTheFile(uulPath, [&] { ReadUulFileLines(uulLines, project); });
+    project.tree = TreeOfBlockTable(std::move(tree), treeError, treeLines, project);
     RestoreBlockNodeTexts(project.tree, project);
     RebuildAddressList(project);
     SetTreeExpanded(project.tree, true);

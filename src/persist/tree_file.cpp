@@ -46,7 +46,9 @@ void RestoreBlockNodeTexts(std::vector<TreeNode>& tree, const Project& project)
     }
 }
 
-std::vector<TreeNode> ParseTreeFileLines(const Lines& lines)
+namespace {
+
+std::vector<TreeNode> ParseLines(const Lines& lines, bool (*isLevelCharacter)(char16_t))
 {
     std::vector<TreeNode> tree;
     // The chain of the last node's ancestors, by level: the list each level appends to.
@@ -55,7 +57,7 @@ std::vector<TreeNode> ParseTreeFileLines(const Lines& lines)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Text& line = lines[i];
         std::size_t level = 0;
-        while (level < line.size() && IsLevelCharacter(line[level]))
+        while (level < line.size() && isLevelCharacter(line[level]))
             ++level;
         const Text text = line.substr(level);
         if (i == 0) {
@@ -71,6 +73,33 @@ std::vector<TreeNode> ParseTreeFileLines(const Lines& lines)
         previousLevel = level;
     }
     return tree;
+}
+
+bool IsTab(char16_t c)
+{
+    return c == u'\t';
+}
+
+} // namespace
+
+std::vector<TreeNode> ParseTreeFileLines(const Lines& lines)
+{
+    return ParseLines(lines, &IsLevelCharacter);
+}
+
+std::vector<TreeNode> ParseTreeFileLinesIndentedByTabs(const Lines& lines)
+{
+    return ParseLines(lines, &IsTab);
+}
+
+bool TreeFitsBlockTable(const std::vector<TreeNode>& tree, const Project& project)
+{
+    if (tree.size() != 1 || tree.front().children.size() != project.blockCount)
+        return false;
+    for (std::size_t k = 0; k < project.blockCount; ++k)
+        if (WithoutLeadingLevels(tree.front().children[k].text) != WithoutLeadingLevels(project.blocks[k].name))
+            return false;
+    return true;
 }
 
 Lines DecodeUtf16LeLines(std::string_view bytes)

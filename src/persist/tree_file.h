@@ -23,5 +23,15 @@ void RestoreBlockNodeTexts(std::vector<TreeNode>& tree, const Project& project);
 // "строка N: ".
 std::vector<TreeNode> ParseTreeFileLines(const Lines& lines);
 
+// The same, with only tabs counting levels: how a tree file of an earlier
+// version reads right when it holds a block name beginning with blanks,
+// written there after the tabs of its level.
+std::vector<TreeNode> ParseTreeFileLinesIndentedByTabs(const Lines& lines);
+
+// Does the tree hold the block table's blocks: one top-level node whose
+// children are the blocks in table order (names compared without their
+// leading tabs and blanks)?
+bool TreeFitsBlockTable(const std::vector<TreeNode>& tree, const Project& project);
+
 // UTF-16LE code units, a leading FF FE skipped, split into lines.
 Lines DecodeUtf16LeLines(std::string_view bytes);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -118,6 +119,45 @@ TEST(IndentedBlockNames, ATarvelProjectWithThemSavesAndOpensWithEveryNodeUnderIt
     ASSERT_EQ(blocks.size(), 3u);
     EXPECT_EQ(blocks[0].text, u"\t\tКСД-1 Ячейка 1"); // the name as imported, from the block table
     EXPECT_EQ(blocks[2].text, u"  КРЛ-1 Линия Q2");
+    for (const TreeNode& block : blocks)
+        EXPECT_EQ(block.children.size(), 4u) << ToUtf8(block.text);
+}
+
+// A tree file that an earlier version wrote, each name after the tabs of
+// its level as it stands: read by the indentation rules the first block
+// lies too deep and the third under the second; the block table tells how
+// it reads right.
+TEST(IndentedBlockNames, ATreeFileOfTheEarlierVersionOpensWithEveryBlockInItsPlace)
+{
+    const Path folder = FreshFolder("earlier_indented_names");
+    const Lines description = {u"  КСД-1 Ячейка 1", u"ВОД-1.1 отсек", u"Нет", u"Нет",     u"Нет",
+                               u"КРЛ-1 Ввод Q1",    u"Нет",           u"Нет", u"Откл Q1", u"Нет",
+                               u" КРЛ-1 Линия Q2",  u"Нет",           u"Нет", u"Откл Q2", u"Нет"};
+    WriteFileBytes(folder / "plan.txt", EncodeCp1251Lines(description));
+    WriteFileBytes(folder / "plan.vyh", EncodeCp1251Lines({u"Откл Q1", u"Откл Q2"}));
+    WriteFileBytes(folder / "plan.lgk", "");
+    Project imported;
+    RecordingDialogs dialogs;
+    ASSERT_TRUE(ImportTarvelFile(imported, folder / "plan.txt", dialogs));
+    SaveProjectFiles(imported, folder / "plan", u"plan");
+    Lines earlier;
+    const std::function<void(const std::vector<TreeNode>&, std::size_t)> append = [&](const auto& nodes,
+                                                                                      std::size_t depth) {
+        for (const TreeNode& node : nodes) {
+            earlier.push_back(Text(depth, u'\t') + node.text);
+            append(node.children, depth + 1);
+        }
+    };
+    append(imported.tree, 0);
+    WriteFileBytes(folder / "plan" / "plan.tv1", EncodeUtf16LeLines(earlier, true));
+    ASSERT_THROW(ParseTreeFileLines(earlier), std::runtime_error);
+
+    const auto opened = OpenProjectFiles(folder / "plan" / "plan.uul", dialogs, FolderAccess::readOnly);
+    ASSERT_TRUE(opened);
+    const std::vector<TreeNode>& blocks = opened->tree.at(0).children;
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].text, u"  КСД-1 Ячейка 1");
+    EXPECT_EQ(blocks[2].text, u" КРЛ-1 Линия Q2");
     for (const TreeNode& block : blocks)
         EXPECT_EQ(block.children.size(), 4u) << ToUtf8(block.text);
 }
