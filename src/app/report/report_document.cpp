@@ -1,4 +1,4 @@
-#include "report/report_document.h"
+#include "app/report/report_document.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>

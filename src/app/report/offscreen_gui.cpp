@@ -1,4 +1,4 @@
-#include "report/offscreen_gui.h"
+#include "app/report/offscreen_gui.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
-#include "report/report_pdf.h"
+#include "app/report/report_pdf.h"
 
-#include "report/report_document.h"
+#include "app/report/report_document.h"
 
 #include <QPageLayout>
 #include <QPageSize>
