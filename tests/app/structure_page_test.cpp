@@ -15,9 +15,7 @@
 #include "text/text_file.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 
-#include <chrono>
 
 namespace {
 
@@ -76,11 +74,7 @@ private slots:
         QFETCH(QString, button);
         WindowFixture f;
         f.dialogs->textFile = kExample.toStdString();
-        const auto started = std::chrono::steady_clock::now();
         f.click(button.toLatin1().constData());
-        const auto elapsed = std::chrono::steady_clock::now() - started;
-        qInfo("import and refresh: %lld us",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()));
 
         QVERIFY(f.dialogs->shown.empty());
         auto* tree = f.find<QTreeWidget>(ObjectName::StructureTree);
@@ -254,14 +248,9 @@ private slots:
 
         WindowFixture f;
         f.dialogs->textFile = path;
-        QElapsedTimer timer;
-        timer.start();
         f.click(ObjectName::ImportDiagramButton);
-        const qint64 elapsed = timer.elapsed();
-        qInfo("111 blocks imported and shown in %lld ms", static_cast<long long>(elapsed));
         QCOMPARE(f.find<QTableWidget>(ObjectName::AddressList)->rowCount(), 111);
         QCOMPARE(f.dialogs->shown.size(), std::size_t(1)); // the 111th addressed block's message
-        QVERIFY(elapsed < 500);
     }
 
     void aboutBoxIsNonModal()

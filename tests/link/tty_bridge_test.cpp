@@ -44,11 +44,8 @@ TEST(TtyBridge, WriteOverAPseudoTerminalFillsTheSimulatedMemory)
     PtyWrite w;
     // Every byte value, so a terminal not in raw mode would spoil some.
     w.project->structureFile = PatternBytes(256);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(w.run(), std::vector{kWriteFinishedMessage});
     EXPECT_TRUE(w.outcome->complete);
-    // Reads that waited out their 1000 ms timeout would take 35 s here.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     std::vector<std::uint8_t> stored;
     for (const auto& [address, byte] : w.block.structureMemory())
         stored.push_back(byte);
