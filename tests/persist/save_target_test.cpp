@@ -26,6 +26,23 @@ Project PumpProject()
     return project;
 }
 
+// A Tarvel project of three blocks, the first and the third named as given,
+// imported from files in the folder and saved into its subfolder "plan".
+Project SavedTarvelProject(const Path& folder, const Text& firstBlock, const Text& thirdBlock)
+{
+    const Lines description = {firstBlock,      u"ВОД-1.1 отсек", u"Нет", u"Нет",     u"Нет",
+                               u"КРЛ-1 Ввод Q1", u"Нет",           u"Нет", u"Откл Q1", u"Нет",
+                               thirdBlock,      u"Нет",           u"Нет", u"Откл Q2", u"Нет"};
+    WriteFileBytes(folder / "plan.txt", EncodeCp1251Lines(description));
+    WriteFileBytes(folder / "plan.vyh", EncodeCp1251Lines({u"Откл Q1", u"Откл Q2"}));
+    WriteFileBytes(folder / "plan.lgk", "");
+    Project imported;
+    RecordingDialogs dialogs;
+    EXPECT_TRUE(ImportTarvelFile(imported, folder / "plan.txt", dialogs));
+    SaveProjectFiles(imported, folder / "plan", u"plan");
+    return imported;
+}
+
 } // namespace
 
 TEST(SaveTarget, ANewNameWhoseSubfolderHoldsAProjectAsksBeforeReplacingIt)
@@ -97,18 +114,10 @@ TEST(SaveTarget, QuestionAndNameOfAProjectWithAndWithoutAFile)
 TEST(IndentedBlockNames, ATarvelProjectWithThemSavesAndOpensWithEveryNodeUnderItsParent)
 {
     const Path folder = FreshFolder("indented_names");
-    const Lines description = {u"\t\tКСД-1 Ячейка 1", u"ВОД-1.1 отсек", u"Нет", u"Нет",     u"Нет",
-                               u"КРЛ-1 Ввод Q1",      u"Нет",           u"Нет", u"Откл Q1", u"Нет",
-                               u"  КРЛ-1 Линия Q2",   u"Нет",           u"Нет", u"Откл Q2", u"Нет"};
-    WriteFileBytes(folder / "plan.txt", EncodeCp1251Lines(description));
-    WriteFileBytes(folder / "plan.vyh", EncodeCp1251Lines({u"Откл Q1", u"Откл Q2"}));
-    WriteFileBytes(folder / "plan.lgk", "");
-    Project imported;
-    RecordingDialogs dialogs;
-    ASSERT_TRUE(ImportTarvelFile(imported, folder / "plan.txt", dialogs));
+    const Project imported = SavedTarvelProject(folder, u"\t\tКСД-1 Ячейка 1", u"  КРЛ-1 Линия Q2");
     ASSERT_EQ(imported.blocks[0].name, u"\t\tКСД-1 Ячейка 1");
+    RecordingDialogs dialogs;
 
-    SaveProjectFiles(imported, folder / "plan", u"plan");
     const Lines treeLines = DecodeUtf16LeLines(Bytes(folder / "plan" / "plan.tv1"));
     EXPECT_EQ(treeLines[1], u"\tКСД-1 Ячейка 1"); // read by the indentation rules, a block under the root
     EXPECT_EQ(treeLines[11], u"\tКРЛ-1 Линия Q2");
@@ -130,16 +139,8 @@ TEST(IndentedBlockNames, ATarvelProjectWithThemSavesAndOpensWithEveryNodeUnderIt
 TEST(IndentedBlockNames, ATreeFileOfTheEarlierVersionOpensWithEveryBlockInItsPlace)
 {
     const Path folder = FreshFolder("earlier_indented_names");
-    const Lines description = {u"  КСД-1 Ячейка 1", u"ВОД-1.1 отсек", u"Нет", u"Нет",     u"Нет",
-                               u"КРЛ-1 Ввод Q1",    u"Нет",           u"Нет", u"Откл Q1", u"Нет",
-                               u" КРЛ-1 Линия Q2",  u"Нет",           u"Нет", u"Откл Q2", u"Нет"};
-    WriteFileBytes(folder / "plan.txt", EncodeCp1251Lines(description));
-    WriteFileBytes(folder / "plan.vyh", EncodeCp1251Lines({u"Откл Q1", u"Откл Q2"}));
-    WriteFileBytes(folder / "plan.lgk", "");
-    Project imported;
+    const Project imported = SavedTarvelProject(folder, u"  КСД-1 Ячейка 1", u" КРЛ-1 Линия Q2");
     RecordingDialogs dialogs;
-    ASSERT_TRUE(ImportTarvelFile(imported, folder / "plan.txt", dialogs));
-    SaveProjectFiles(imported, folder / "plan", u"plan");
     Lines earlier;
     const std::function<void(const std::vector<TreeNode>&, std::size_t)> append = [&](const auto& nodes,
                                                                                       std::size_t depth) {
