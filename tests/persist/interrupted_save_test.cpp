@@ -5,6 +5,7 @@
 #include "persist_fixture.h"
 #include "support/faulty_folder.h"
 #include "support/folder_snapshot.h"
+#include "support/ordinary_user.h"
 #include "support/project_difference.h"
 #include "support/recording_dialogs.h"
 
@@ -288,26 +289,24 @@ TEST_F(TwoProjects, TemporariesWithoutAJournalAreLeftOverAndDiscarded)
     EXPECT_TRUE(fs::exists(folder / "notes.txt.saving"));
 }
 
-TEST_F(TwoProjects, ReadOnlyFolderKeepsTheEarlierSave)
+TEST_F(TwoProjects, ReadOnlyFolderKeepsTheEarlierSaveAsOrdinaryUser)
 {
-    const Path folder = FreshFolder("read_only_save");
+    const OrdinaryUserFolder scratch("read_only_save");
+    SKIP_UNLESS_ORDINARY_USER_CAN_RUN(scratch);
+    const Path folder = scratch.path() / "p";
     RestoreFolder(folder, savedA);
-    const auto readAndSearch =
-        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec;
+    scratch.openToOthersForReading();
+    const auto readAndSearch = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(folder, readAndSearch);
-    // Root writes anywhere: save as an ordinary user.
-    const bool asRoot = geteuid() == 0;
-    if (asRoot) {
-        ASSERT_EQ(seteuid(65534), 0);
-    }
     std::string message;
-    try {
-        SaveProjectFiles(*b, folder, u"p");
-    } catch (const std::runtime_error& error) {
-        message = error.what();
-    }
-    if (asRoot) {
-        ASSERT_EQ(seteuid(0), 0);
+    {
+        const OrdinaryUserScope user; // root writes anywhere
+        try {
+            SaveProjectFiles(*b, folder, u"p");
+        } catch (const std::runtime_error& error) {
+            message = error.what();
+        }
     }
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(message, "Не удалось создать файл «" + (folder / "p.tv1.saving").string() +

@@ -3,6 +3,7 @@
 #include "persist/project_save.h"
 #include "persist/uul_file.h"
 #include "persist_fixture.h"
+#include "support/ordinary_user.h"
 #include "support/recording_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -236,24 +237,25 @@ TEST(ProjectFiles, BlockCountBeyondTheTableIsABrokenFile)
     }
 }
 
-TEST(ProjectFiles, ReadOnlyFolderStillOpens)
+TEST(ProjectFiles, ReadOnlyFolderStillOpensAsOrdinaryUser)
 {
-    const Path folder = CopyPumpProject("read_only");
+    const OrdinaryUserFolder scratch("read_only_open");
+    SKIP_UNLESS_ORDINARY_USER_CAN_RUN(scratch);
+    const Path folder = scratch.path() / "pump";
+    fs::copy(Path(MT_FIXTURES) / "pump", folder, fs::copy_options::recursive);
+    scratch.openToOthersForReading();
     for (const auto& entry : fs::directory_iterator(folder))
         fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                 fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
-    // Root writes anywhere: open as an ordinary user.
-    const bool asRoot = geteuid() == 0;
-    if (asRoot) {
-        ASSERT_EQ(seteuid(65534), 0);
-    }
     RecordingDialogs dialogs;
     Project project;
-    const bool opened = OpenProjectFile(project, folder / "pump.uul", dialogs);
-    const std::string tree = Bytes(folder / "pump.tv1");
-    if (asRoot) {
-        ASSERT_EQ(seteuid(0), 0);
+    bool opened = false;
+    std::string tree;
+    {
+        const OrdinaryUserScope user; // root writes anywhere
+        opened = OpenProjectFile(project, folder / "pump.uul", dialogs);
+        tree = Bytes(folder / "pump.tv1");
     }
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_TRUE(opened);
