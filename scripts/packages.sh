@@ -2,8 +2,9 @@
 # fonts-dejavu-core: the report's font, with Cyrillic.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-dev libftdi1-dev zlib1g-dev
   libcli11-dev nlohmann-json3-dev fonts-dejavu-core)
-# poppler-utils: pdftotext reads the printed report back.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils)
+# poppler-utils: pdftotext reads the printed report back. umockdev: the FTDI bridge
+# tests run against chips emulated at the USB level.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils libumockdev-dev umockdev)
 # The clang build of the fuzz targets (fuzz/run); no Qt.
 FUZZ_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libftdi1-dev zlib1g-dev
   libcli11-dev nlohmann-json3-dev)

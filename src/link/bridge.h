@@ -68,4 +68,10 @@ public:
     virtual Text notFoundDetail() const = 0;
     // After open() failed: why, and what the user can do about it.
     virtual Text openFailureDetail() const = 0;
+    // After countDevices() found more than one: which were found and which
+    // to unplug; empty when the bridge cannot tell.
+    virtual Text severalFoundDetail() const { return {}; }
+    // After open(): the device the transfer talks to, for the transfer log
+    // and the write's outcome; empty when the bridge cannot tell.
+    virtual Text identity() const { return {}; }
 };

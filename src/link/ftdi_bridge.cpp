@@ -1,6 +1,8 @@
 #include "link/ftdi_bridge.h"
 
+#include "link/ftdi_devices.h"
 #include "link/port_holders.h"
+#include "link/reply.h"
 #include "link/usb_tty.h"
 
 #include <ftdi.h>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -22,8 +25,6 @@ constexpr unsigned char kLatencyTimerMs = 1;
 constexpr const char* kUdevRulePath = "/usr/lib/udev/rules.d/70-mini-tarvel-ftdi.rules";
 // libusb's bound on one bulk transfer; a write stuck longer has failed.
 constexpr int kUsbTimeoutMs = 1000;
-// Between two empty polls of the chip's buffer.
-constexpr std::chrono::microseconds kPollPause{500};
 
 BridgeStatus StatusOf(int result)
 {
@@ -41,7 +42,10 @@ bool MayNotOpen(libusb_device* device)
 
 class FtdiByteSource final : public ByteSource {
 public:
-    FtdiByteSource(ftdi_context* context, Clock& clock) : context_(context), clock_(clock) {}
+    FtdiByteSource(ftdi_context* context, Clock& clock, Clock::Instant earliestReply)
+        : context_(context), clock_(clock), earliestReply_(earliestReply)
+    {
+    }
 
     BridgeStatus readSome(std::uint8_t* buffer, std::size_t capacity, std::chrono::microseconds waitAtMost,
                           std::size_t& received) override
@@ -49,38 +53,57 @@ public:
         received = 0;
         const Clock::Instant deadline = clock_.now() + waitAtMost;
         for (;;) {
-            // Returns what the chip has sent so far, often nothing; it does not
-            // wait for `capacity` bytes.
+            // Returns with the chip's next packet: as soon as it holds data,
+            // otherwise with its two status bytes alone (nothing for us) once
+            // its latency timer has run out. It never waits for `capacity` bytes.
             const int n = ftdi_read_data(context_, buffer, static_cast<int>(capacity));
             if (n < 0)
                 return BridgeStatus::failed;
+            const Clock::Instant now = clock_.now();
+            // Before the frame could have been answered: left over from the
+            // exchange before it, never part of this reply.
+            if (n > 0 && now < earliestReply_)
+                continue;
             if (n > 0) {
                 received = static_cast<std::size_t>(n);
                 return BridgeStatus::ok;
             }
-            const Clock::Instant now = clock_.now();
             if (now >= deadline)
                 return BridgeStatus::ok;
-            clock_.sleepUntil(std::min(now + kPollPause, deadline));
         }
     }
 
 private:
     ftdi_context* context_;
     Clock& clock_;
+    Clock::Instant earliestReply_;
 };
 
-// A byte that follows on the line reaches the chip a character time later,
-// the chip sends it on within its latency period and the next poll finds it:
-// quiet for that long ends a reply whose checksum holds.
+// A reply whose checksum holds is whole as soon as it is in: each read asks
+// for no more than the shortest reply still lacks, and a byte that follows
+// it is dealt with by purge() and read(). Bytes of a reply that does not yet
+// hold are gathered until the line has been quiet for longer than the chip
+// holds a byte (its latency timer) and a USB serial driver may.
 ReceiveTiming FtdiReceiveTiming()
 {
     ReceiveTiming timing;
-    timing.completeReplyGap = std::chrono::milliseconds(kLatencyTimerMs) +
-                              std::chrono::duration_cast<std::chrono::microseconds>(CharacterTime(kLinkBaudRate)) +
-                              kPollPause;
+    timing.completeReplyGap = std::chrono::microseconds(0);
     timing.interByteGap = std::chrono::milliseconds(20);
     return timing;
+}
+
+// When opening fails after libusb took the interface from the kernel's
+// driver (a vendor request of the open fails), libftdi1 closes the device
+// without giving it back: /dev/ttyUSB* would stay gone until the bridge is
+// plugged in again.
+void ReattachKernelDriver(libusb_device* device)
+{
+    libusb_device_handle* handle = nullptr;
+    if (libusb_open(device, &handle) != 0)
+        return;
+    if (libusb_kernel_driver_active(handle, 0) == 0)
+        libusb_attach_kernel_driver(handle, 0);
+    libusb_close(handle);
 }
 
 Text AccessHint()
@@ -98,14 +121,7 @@ Text AccessHint()
 // The bridge's kernel serial device, when the kernel's driver has one for it.
 std::optional<std::string> KernelTty(libusb_device* device)
 {
-    std::array<std::uint8_t, 8> ports{};
-    const int depth = libusb_get_port_numbers(device, ports.data(), static_cast<int>(ports.size()));
-    if (depth <= 0)
-        return std::nullopt;
-    return KernelTtyOfUsbDevice(
-        "/sys/bus/usb/devices",
-        UsbDeviceName(libusb_get_bus_number(device),
-                      std::span<const std::uint8_t>(ports.data(), static_cast<std::size_t>(depth))));
+    return KernelTtyOfUsbDevice("/sys/bus/usb/devices", UsbBusPath(device));
 }
 
 } // namespace
@@ -137,6 +153,8 @@ BridgeStatus FtdiBridge::open()
 {
     close();
     openFailure_.clear();
+    identity_.clear();
+    clean_ = false;
     if (!context_)
         return BridgeStatus::failed;
     ftdi_device_list* list = nullptr;
@@ -146,9 +164,10 @@ BridgeStatus FtdiBridge::open()
         ftdi_list_free(&list);
         return BridgeStatus::failed;
     }
+    libusb_device* device = list->dev;
     // Opening detaches the kernel's driver, even from under a program that
     // has the bridge open as /dev/ttyUSB*: leave such a bridge alone.
-    if (const std::optional<std::string> tty = KernelTty(list->dev)) {
+    if (const std::optional<std::string> tty = KernelTty(device)) {
         if (std::optional<Text> inUse = PortInUse(*tty)) {
             ftdi_list_free(&list);
             openFailure_ = u"Мост FTDI уже используется через драйвер ядра. " + *inUse;
@@ -156,12 +175,13 @@ BridgeStatus FtdiBridge::open()
         }
     }
     context_->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
-    const int opened = ftdi_usb_open_dev(context_, list->dev);
-    const bool denied = opened < 0 && MayNotOpen(list->dev);
-    ftdi_list_free(&list);
+    const int opened = ftdi_usb_open_dev(context_, device);
     if (opened < 0) {
+        const bool denied = MayNotOpen(device);
         openFailure_ =
             denied ? u"Нет прав доступа к USB устройству (" + libftdiError() + u"). " + AccessHint() : libftdiError();
+        ReattachKernelDriver(device);
+        ftdi_list_free(&list);
         return denied ? BridgeStatus::permissionDenied : BridgeStatus::failed;
     }
     open_ = true;
@@ -169,10 +189,37 @@ BridgeStatus FtdiBridge::open()
     context_->usb_write_timeout = kUsbTimeoutMs;
     if (ftdi_set_latency_timer(context_, kLatencyTimerMs) < 0) {
         openFailure_ = libftdiError();
+        ftdi_list_free(&list);
+        // Closing gives the interface back to the kernel's driver.
         close();
         return BridgeStatus::failed;
     }
+    identity_ = readIdentity(device);
+    ftdi_list_free(&list);
     return BridgeStatus::ok;
+}
+
+Text FtdiBridge::readIdentity(libusb_device* device) const
+{
+    libusb_device_descriptor descriptor{};
+    if (libusb_get_device_descriptor(device, &descriptor) != 0)
+        return {};
+    const auto read = [this](std::uint8_t index) {
+        unsigned char value[128] = {};
+        const int length =
+            index == 0 ? 0 : libusb_get_string_descriptor_ascii(context_->usb_dev, index, value, sizeof value);
+        return length > 0
+                   ? FromUtf8(std::string(reinterpret_cast<const char*>(value), static_cast<std::size_t>(length)))
+                   : Text();
+    };
+    const Text description = read(descriptor.iProduct);
+    const Text serial = read(descriptor.iSerialNumber);
+    Text identity = serial.empty() ? Text(u"КЦУ через мост FTDI без серийного номера")
+                                   : u"КЦУ через мост FTDI, серийный номер " + serial;
+    identity += u" (";
+    if (!description.empty())
+        identity += u"«" + description + u"», ";
+    return identity + u"USB " + FromUtf8(UsbBusPath(device)) + u")";
 }
 
 Text FtdiBridge::libftdiError() const
@@ -182,7 +229,10 @@ Text FtdiBridge::libftdiError() const
 
 BridgeStatus FtdiBridge::setSpeed(unsigned baudRate)
 {
-    return open_ ? StatusOf(ftdi_set_baudrate(context_, static_cast<int>(baudRate))) : BridgeStatus::failed;
+    if (!open_ || baudRate == 0)
+        return BridgeStatus::failed;
+    speed_ = baudRate;
+    return StatusOf(ftdi_set_baudrate(context_, static_cast<int>(baudRate)));
 }
 
 BridgeStatus FtdiBridge::setCharacterFormat(const CharacterFormat& format)
@@ -202,7 +252,12 @@ BridgeStatus FtdiBridge::setFlowControlOff()
 
 BridgeStatus FtdiBridge::purge()
 {
-    return open_ ? StatusOf(ftdi_tcioflush(context_)) : BridgeStatus::failed;
+    if (!open_)
+        return BridgeStatus::failed;
+    // Each purge is two USB control transfers, up to a millisecond each.
+    if (std::exchange(clean_, false))
+        return BridgeStatus::ok;
+    return StatusOf(ftdi_tcioflush(context_));
 }
 
 BridgeStatus FtdiBridge::write(const std::uint8_t* bytes, std::size_t count, std::size_t& written)
@@ -210,9 +265,14 @@ BridgeStatus FtdiBridge::write(const std::uint8_t* bytes, std::size_t count, std
     written = 0;
     if (!open_)
         return BridgeStatus::failed;
+    clean_ = false;
+    const Clock::Instant start = clock_.now();
     const int n = ftdi_write_data(context_, bytes, static_cast<int>(count));
     if (n < 0)
         return BridgeStatus::failed;
+    // The chip puts the first byte on the line once it has it: the frame's
+    // last byte leaves no sooner than this, and its reply follows it.
+    earliestReply_ = start + std::chrono::duration_cast<Clock::Instant::duration>(CharacterTime(speed_) * n);
     written = static_cast<std::size_t>(n);
     return BridgeStatus::ok;
 }
@@ -228,8 +288,12 @@ BridgeStatus FtdiBridge::read(std::uint8_t* buffer, std::size_t capacity, std::s
     received = 0;
     if (!open_)
         return BridgeStatus::failed;
-    FtdiByteSource source(context_, clock_);
-    return ReceiveReply(source, clock_, timing_, buffer, capacity, received);
+    FtdiByteSource source(context_, clock_, earliestReply_);
+    const BridgeStatus status = ReceiveReply(source, clock_, timing_, buffer, capacity, received);
+    // Bytes past the reply that came with it are still in libftdi1's buffer.
+    clean_ = status == BridgeStatus::ok && received >= kShortestReply && ReplyChecksumHolds(buffer, received) &&
+             context_->readbuffer_remaining == 0;
+    return status;
 }
 
 void FtdiBridge::close()
@@ -241,7 +305,15 @@ void FtdiBridge::close()
 
 Text FtdiBridge::notFoundDetail() const
 {
-    return u"Не найден ни один мост FTDI на USB (производитель 0403). Проверьте кабель USB, питание КЦУ и правило "
-           u"udev " +
-           FromUtf8(kUdevRulePath) + u".";
+    Text detail = u"Не найден ни один мост FTDI на USB (производитель 0403). Проверьте кабель USB, питание КЦУ и "
+                  u"правило udev " +
+                  FromUtf8(kUdevRulePath) + u".";
+    if (const Text note = context_ ? UndrivableBridgesNote(ListFtdiDevices(context_->usb_ctx)) : Text(); !note.empty())
+        detail += u" " + note;
+    return detail;
+}
+
+Text FtdiBridge::severalFoundDetail() const
+{
+    return context_ ? SeveralBridgesDetail(ListFtdiDevices(context_->usb_ctx)) : Text();
 }

@@ -24,15 +24,21 @@ BridgeStatus ReceiveReply(ByteSource& source, Clock& clock, const ReceiveTiming&
         const Clock::Instant now = clock.now();
         if (now >= until)
             break;
+        // Up to the shortest reply first, so that a bridge that fills whatever
+        // it is asked for (libftdi1) returns as soon as that much is in.
+        const std::size_t wanted =
+            received < kShortestReply ? std::min(capacity, kShortestReply) - received : capacity - received;
         std::size_t got = 0;
         const BridgeStatus status =
-            source.readSome(buffer + received, capacity - received, duration_cast<microseconds>(until - now), got);
+            source.readSome(buffer + received, wanted, duration_cast<microseconds>(until - now), got);
         if (status != BridgeStatus::ok)
             return status;
         if (got == 0)
             continue;
         received += got;
-        until = clock.now() + (ReplyChecksumHolds(buffer, received) ? timing.completeReplyGap : timing.interByteGap);
+        // Two bytes FF FF hold as well: the first half of a reply is not yet one.
+        const bool complete = received >= kShortestReply && ReplyChecksumHolds(buffer, received);
+        until = clock.now() + (complete ? timing.completeReplyGap : timing.interByteGap);
     }
     return BridgeStatus::ok;
 }

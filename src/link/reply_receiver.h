@@ -22,9 +22,12 @@ public:
                                   std::size_t& received) = 0;
 };
 
+// The control block's replies: status, error code and the CRC field.
+constexpr std::size_t kShortestReply = 4;
+
 struct ReceiveTiming {
     std::chrono::microseconds firstByteTimeout{1'000'000};
-    // Quiet time that ends a reply whose checksum holds.
+    // Quiet time that ends a reply of kShortestReply bytes or more whose checksum holds.
     std::chrono::microseconds completeReplyGap{};
     // Quiet time that ends any other reply.
     std::chrono::microseconds interByteGap{};

@@ -20,7 +20,32 @@ std::string Hex(const std::vector<std::uint8_t>& bytes)
     return text;
 }
 
+// A JSON string's content: UTF-8 with quotes, backslashes and control
+// characters escaped.
+std::string JsonEscaped(const std::string& utf8)
+{
+    std::string text;
+    for (const char c : utf8) {
+        if (c == '"' || c == '\\') {
+            text += '\\';
+            text += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            text += escape;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 } // namespace
+
+std::string TransferLogBridgeLine(const Text& identity)
+{
+    return "{\"bridge\":\"" + JsonEscaped(ToUtf8(identity)) + "\"}";
+}
 
 std::string TransferLogLine(const FrameRecord& record)
 {
@@ -49,11 +74,22 @@ std::optional<Text> TransferLog::open(const std::filesystem::path& path)
     return std::nullopt;
 }
 
+void TransferLog::appendBridge(const Text& identity)
+{
+    if (!identity.empty())
+        appendLine(TransferLogBridgeLine(identity));
+}
+
 void TransferLog::append(const FrameRecord& record)
+{
+    appendLine(TransferLogLine(record));
+}
+
+void TransferLog::appendLine(const std::string& text)
 {
     if (fd_ < 0)
         return;
-    const std::string line = TransferLogLine(record) + "\n";
+    const std::string line = text + "\n";
     std::size_t done = 0;
     while (done < line.size()) {
         const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);

@@ -8,6 +8,8 @@
 #include "model/generation_record.h"
 #include "text/file_error.h"
 
+#include <utility>
+
 namespace {
 
 // Opens the transfer log where the caller wants it; a log that cannot be
@@ -49,7 +51,8 @@ std::optional<WriteOutcome> WriteConfiguration(const Project& project, Bridge& b
         return std::nullopt;
     }
     if (count > 1) {
-        dialogs.error(kSeveralControlBlocksMessage);
+        const Text detail = bridge.severalFoundDetail();
+        dialogs.error(detail.empty() ? kSeveralControlBlocksMessage : kSeveralControlBlocksMessage + u"\n" + detail);
         return std::nullopt;
     }
     if (project.generatedBlocks.empty()) {
@@ -83,7 +86,11 @@ std::optional<WriteOutcome> WriteConfiguration(const Project& project, Bridge& b
     TransferLog log;
     OpenLog(log, callbacks, dialogs);
     TransferCallbacks transfer = callbacks.transfer;
-    transfer.frameRecorded = [&log, &callbacks](const FrameRecord& record) {
+    bool bridgeLogged = false;
+    transfer.frameRecorded = [&log, &callbacks, &bridge, &bridgeLogged](const FrameRecord& record) {
+        // The first record comes after the bridge has opened and said what it is.
+        if (!std::exchange(bridgeLogged, true))
+            log.appendBridge(bridge.identity());
         log.append(record);
         if (callbacks.transfer.frameRecorded)
             callbacks.transfer.frameRecorded(record);
@@ -93,10 +100,12 @@ std::optional<WriteOutcome> WriteConfiguration(const Project& project, Bridge& b
     const TransferRecord record = RunTransfer(sequence, bridge, dialogs, transfer);
     log.close();
 
-    const WriteOutcome outcome = DescribeWrite(project, sequence, record);
+    WriteOutcome outcome = DescribeWrite(project, sequence, record);
+    outcome.bridge = bridge.identity();
+    const Text bridgeNote = outcome.bridge.empty() ? Text() : u"\n" + outcome.bridge;
     if (outcome.complete)
-        dialogs.information(kConfigurationWrittenMessage + Crc32Text(sequence.bytes));
+        dialogs.information(kConfigurationWrittenMessage + Crc32Text(sequence.bytes) + bridgeNote);
     else
-        dialogs.error(WriteOutcomeMessage(outcome) + LogNote(log));
+        dialogs.error(WriteOutcomeMessage(outcome) + bridgeNote + LogNote(log));
     return outcome;
 }

@@ -24,6 +24,9 @@ struct WriteOutcome {
     std::vector<Text> writtenBlocks;
     std::vector<Text> untouchedBlocks;
     std::vector<Text> mixedBlocks;
+    // Which device was written, as the bridge said at open («КЦУ через мост
+    // FTDI, серийный номер …»); empty when it could not tell.
+    Text bridge;
 };
 
 // The k-th program image of the sequence is the k-th block record with an
