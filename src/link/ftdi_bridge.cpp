@@ -1,6 +1,7 @@
 #include "link/ftdi_bridge.h"
 
 #include "link/port_holders.h"
+#include "link/udev_rule.h"
 #include "link/usb_tty.h"
 
 #include <ftdi.h>
@@ -83,18 +84,6 @@ ReceiveTiming FtdiReceiveTiming()
     return timing;
 }
 
-Text AccessHint()
-{
-    const Text rule = FromUtf8(kUdevRulePath);
-    std::error_code error;
-    Text hint =
-        u"Доступ к мосту FTDI даёт правило udev " + rule + u": пользователю за этим компьютером и группе plugdev. ";
-    if (!std::filesystem::exists(kUdevRulePath, error))
-        hint += u"Правило не установлено: установите пакет mini-tarvel. ";
-    return hint + u"Добавьте пользователя в группу plugdev (sudo usermod -aG plugdev $USER), войдите в систему "
-                  u"заново и переподключите КЦУ.";
-}
-
 // The bridge's kernel serial device, when the kernel's driver has one for it.
 std::optional<std::string> KernelTty(libusb_device* device)
 {
@@ -160,8 +149,8 @@ BridgeStatus FtdiBridge::open()
     const bool denied = opened < 0 && MayNotOpen(list->dev);
     ftdi_list_free(&list);
     if (opened < 0) {
-        openFailure_ =
-            denied ? u"Нет прав доступа к USB устройству (" + libftdiError() + u"). " + AccessHint() : libftdiError();
+        openFailure_ = denied ? u"Нет прав доступа к USB устройству (" + libftdiError() + u"). " + FtdiAccessHint()
+                              : libftdiError();
         return denied ? BridgeStatus::permissionDenied : BridgeStatus::failed;
     }
     open_ = true;
