@@ -1,10 +1,13 @@
 // A write from the window against the same write from the headless tool,
 // each into the simulated control block on a pseudo-terminal that holds every
-// byte for its wire time at 14400 baud. The window repaints its progress bar
-// and keeps its transfer log; the headless tool prints its progress. Both
-// write the Tarvel example several times, alternately, so that a passing load
-// on the machine falls on both. Target: the window takes at most 1.05 times
-// the headless tool's time.
+// byte for its wire time at 14400 baud. The window repaints its progress bar,
+// lets its events through while it waits for each reply and keeps its
+// transfer log; the headless tool prints its progress. Both write the Tarvel
+// example several times, alternately, and each window write is set against
+// the headless write just before it: the median of those ratios is what
+// counts, so that a passing load on a shared machine falls on one pair, not
+// on the result. Target: the window takes at most 1.03 times the headless
+// tool's time.
 
 #include "app/main_window.h"
 #include "app/object_names.h"
@@ -18,16 +21,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 namespace {
 
 const std::string kTarvel = MT_EXAMPLES "/tarvel/ps12.txt";
-constexpr int kRounds = 6;
-constexpr double kRatioLimit = 1.05;
+constexpr int kRounds = 9;
+constexpr double kRatioLimit = 1.03;
 
 using Seconds = std::chrono::duration<double>;
 
@@ -87,24 +92,28 @@ void WindowAgainstHeadless(benchmark::State& state)
     for (auto _ : state) {
         Seconds window_s{};
         Seconds headless_s{};
+        std::vector<double> ratios;
         bool complete = true;
         for (int round = 0; round < kRounds; ++round) {
             const Timed headless = HeadlessWrite();
             const Timed windowed = WindowWrite(window, dialogs);
             headless_s += headless.took;
             window_s += windowed.took;
+            ratios.push_back(windowed.took / headless.took);
             complete = complete && headless.complete && windowed.complete;
         }
         state.SetIterationTime(window_s.count());
-        const double ratio = window_s / headless_s;
+        std::nth_element(ratios.begin(), ratios.begin() + kRounds / 2, ratios.end());
+        const double ratio = ratios[kRounds / 2];
         state.counters["writes"] = kRounds;
         state.counters["window_s"] = window_s.count();
         state.counters["headless_s"] = headless_s.count();
-        state.counters["ratio"] = ratio;
+        state.counters["ratio"] = ratio; // the median of the rounds' ratios
+        state.counters["sum_ratio"] = window_s / headless_s;
         if (!complete)
             state.SkipWithError("a write did not complete");
         else if (ratio > kRatioLimit)
-            state.SkipWithError("the window takes more than 1.05 times the headless tool's time");
+            state.SkipWithError("the window takes more than 1.03 times the headless tool's time");
     }
 }
 

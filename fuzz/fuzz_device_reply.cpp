@@ -136,8 +136,12 @@ void CheckTransfer(FuzzedDataProvider& input)
             input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange<std::size_t>(0, kReplyCapacity));
         next = transfer.HandleReply(reply.data(), reply.size());
         FUZZ_CHECK(transfer.cursor() >= before && transfer.cursor() <= sequence.total());
-        const bool checksumMessage = !dialogs.messages.empty() && dialogs.messages.back() == kChecksumErrorMessage;
+        const bool checksumMessage =
+            !dialogs.messages.empty() && dialogs.messages.back().starts_with(kChecksumErrorMessage);
         FUZZ_CHECK(checksumMessage == !ReplyChecksumHolds(reply.data(), reply.size()));
+        // Silence, and only silence, is told as such.
+        if (checksumMessage)
+            FUZZ_CHECK((dialogs.messages.back() == kChecksumErrorMessage + u"\n" + kNoReplyMessage) == reply.empty());
         FUZZ_CHECK(dialogs.questions == questions + (!checksumMessage && IsErrorReply(reply.data(), reply.size())));
         if (next == Transfer::Next::readReply)
             FUZZ_CHECK(transfer.cursor() > before && dialogs.messages.empty());
@@ -146,6 +150,10 @@ void CheckTransfer(FuzzedDataProvider& input)
     FUZZ_CHECK(dialogs.messages.size() <= 1);
     const bool finished = !dialogs.messages.empty() && dialogs.messages.back() == kWriteFinishedMessage;
     FUZZ_CHECK(!finished || transfer.cursor() == sequence.total());
+    // A skip is never called finished.
+    FUZZ_CHECK(!finished || transfer.record().skippedAfter.empty());
+    // Every end closes the port before its message.
+    FUZZ_CHECK(!bridge.isOpen());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "link/ftdi_devices.h"
 #include "link/port_holders.h"
 #include "link/reply.h"
+#include "link/udev_rule.h"
 #include "link/usb_tty.h"
 
 #include <ftdi.h>
@@ -106,18 +107,6 @@ void ReattachKernelDriver(libusb_device* device)
     libusb_close(handle);
 }
 
-Text AccessHint()
-{
-    const Text rule = FromUtf8(kUdevRulePath);
-    std::error_code error;
-    Text hint =
-        u"Доступ к мосту FTDI даёт правило udev " + rule + u": пользователю за этим компьютером и группе plugdev. ";
-    if (!std::filesystem::exists(kUdevRulePath, error))
-        hint += u"Правило не установлено: установите пакет mini-tarvel. ";
-    return hint + u"Добавьте пользователя в группу plugdev (sudo usermod -aG plugdev $USER), войдите в систему "
-                  u"заново и переподключите КЦУ.";
-}
-
 // The bridge's kernel serial device, when the kernel's driver has one for it.
 std::optional<std::string> KernelTty(libusb_device* device)
 {
@@ -179,7 +168,7 @@ BridgeStatus FtdiBridge::open()
     if (opened < 0) {
         const bool denied = MayNotOpen(device);
         openFailure_ =
-            denied ? u"Нет прав доступа к USB устройству (" + libftdiError() + u"). " + AccessHint() : libftdiError();
+            denied ? u"Нет прав доступа к USB устройству (" + libftdiError() + u"). " + FtdiAccessHint() : libftdiError();
         ReattachKernelDriver(device);
         ftdi_list_free(&list);
         return denied ? BridgeStatus::permissionDenied : BridgeStatus::failed;

@@ -6,6 +6,10 @@
 inline const Text kOpenFailedMessage = u"Ошибка! Не удается открыть USB устройство";
 inline const Text kDeviceErrorMessage = u"Ошибка! Ошибка USB устройства";
 inline const Text kChecksumErrorMessage = u"Ошибка! Неверная контрольная сумма!";
+// After the checksum message when no byte came back at all.
+inline const Text kNoReplyMessage = u"КЦУ не ответил за 1 с: проверьте кабель и питание КЦУ";
+// After the open message: whatever holds the device now, this write did not touch it.
+inline const Text kNothingSentMessage = u"Эта запись ничего не отправила в устройство.";
 inline const Text kWriteFinishedMessage = u"Запись завершена!";
 inline const Text kSkipBlockQuestion = u" Пропустить блок?";
 // The last letter of "устройствa" is the Latin a.

@@ -41,12 +41,13 @@ std::vector<PortHolder> ProcessesHolding(const std::string& devicePath)
     struct stat port {};
     if (::stat(devicePath.c_str(), &port) != 0 || !S_ISCHR(port.st_mode))
         return holders;
+    const int self = static_cast<int>(getpid());
     std::error_code error;
     for (const fs::directory_entry& process : fs::directory_iterator("/proc", error)) {
         const std::string name = process.path().filename().string();
         int pid = 0;
         const auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), pid);
-        if (failure != std::errc() || end != name.data() + name.size())
+        if (failure != std::errc() || end != name.data() + name.size() || pid == self)
             continue;
         if (HoldsDevice(process.path(), port.st_rdev))
             holders.push_back({pid, CommandOf(process.path())});

@@ -1,5 +1,6 @@
-// Who holds a serial device open: the processes whose open files include it,
-// as far as this user may look into /proc (all of them for root).
+// Who else holds a serial device open: the processes other than this one
+// whose open files include it, as far as this user may look into /proc (all
+// of them for root). This process is never named: it is the one asking.
 #pragma once
 
 #include "text/text.h"

@@ -2,6 +2,7 @@
 
 #include "link/link_messages.h"
 #include "link/reply.h"
+#include "link/skip_question.h"
 
 #include <algorithm>
 
@@ -9,6 +10,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kReadTimeout{1000};
 constexpr std::chrono::milliseconds kWriteTimeout{0};
+// While a window waits for a reply, it is let through its events this often.
+constexpr std::chrono::milliseconds kEventSlice{10};
 
 bool SameImage(const FrameView& frame, const FrameView& failed)
 {
@@ -65,8 +68,9 @@ Transfer::Next Transfer::start()
     const BridgeStatus opened = bridge_.open();
     if (opened != BridgeStatus::ok) {
         const Text detail = bridge_.openFailureDetail();
-        dialogs_.error(detail.empty() ? kOpenFailedMessage : kOpenFailedMessage + u"\n" + detail);
-        return end(TransferEnd::openFailed);
+        const Next next = end(TransferEnd::openFailed);
+        dialogs_.error(kOpenFailedMessage + u"\n" + kNothingSentMessage + (detail.empty() ? u"" : u"\n" + detail));
+        return next;
     }
     if (bridge_.setSpeed(kLinkBaudRate) != BridgeStatus::ok ||
         bridge_.setCharacterFormat(kLinkCharacterFormat) != BridgeStatus::ok ||
@@ -78,37 +82,57 @@ Transfer::Next Transfer::start()
 
 Transfer::Next Transfer::readReply()
 {
-    Call(callbacks_.processPendingEvents);
-    bridge_.setTimeouts(kReadTimeout, kWriteTimeout);
     std::size_t received = 0;
+    const BridgeStatus status = receiveReply(received);
+    // A stop or a close asked for while the device answered is seen before
+    // the next frame goes out.
+    Call(callbacks_.processPendingEvents);
     // A failed read means the bridge is gone (unplugged); an empty or short
     // reply is left to the checksum test.
-    if (bridge_.read(reply_.data(), reply_.size(), received) != BridgeStatus::ok) {
+    if (status != BridgeStatus::ok) {
         finishFrameInFlight(FrameResult::usb, reply_.data(), received);
         return failDevice();
     }
     return HandleReply(reply_.data(), received);
 }
 
+BridgeStatus Transfer::receiveReply(std::size_t& received)
+{
+    // Without events to let through, one read waits the whole time. With
+    // them the reads are short, and the wait ends after kReadTimeout of
+    // reading: time spent in the window's own questions does not count, and
+    // a reply that came in meanwhile waits in the bridge's buffer.
+    const std::chrono::milliseconds slice = callbacks_.processPendingEvents ? kEventSlice : kReadTimeout;
+    for (std::chrono::milliseconds waited{0};;) {
+        Call(callbacks_.processPendingEvents);
+        const std::chrono::milliseconds wait = std::min(slice, kReadTimeout - waited);
+        bridge_.setTimeouts(wait, kWriteTimeout);
+        const BridgeStatus status = bridge_.read(reply_.data(), reply_.size(), received);
+        waited += wait;
+        if (status != BridgeStatus::ok || received > 0 || waited >= kReadTimeout)
+            return status;
+    }
+}
+
 Transfer::Next Transfer::HandleReply(const std::uint8_t* reply, std::size_t length)
 {
     if (!ReplyChecksumHolds(reply, length)) {
         finishFrameInFlight(FrameResult::checksum, reply, length);
-        dialogs_.error(kChecksumErrorMessage);
-        return end(TransferEnd::noValidReply);
+        return failChecksum(length);
     }
     if (IsErrorReply(reply, length)) {
         finishFrameInFlight(FrameResult::error, reply, length);
         // Whoever asked for the stop is not asked to skip as well.
         if (stopRequested())
             return stopBeforeCursor();
-        const bool skip = dialogs_.askYesNo(SkipBlockQuestion(reply[1]));
+        const bool skip = askToSkip(reply[1]);
         // A stop asked for while the question was open (Ctrl+C at the
-        // prompt) is a stop, whatever the answer.
+        // prompt, the window's close) is a stop, whatever the answer.
         if (stopRequested())
             return stopBeforeCursor();
         if (!skip)
             return end(TransferEnd::refused);
+        record_.skippedAfter.push_back(lastSentIndex_);
         const std::optional<std::size_t> next = SkipBlockFrames(sequence_, cursor_, FrameAt(sequence_, lastSent_));
         for (FrameView frame = FrameAt(sequence_, cursor_); !frame.isTerminator() && frame.position != next;
              frame = FrameAt(sequence_, frame.next()))
@@ -133,8 +157,12 @@ Transfer::Next Transfer::sendNextFrame()
         Call(callbacks_.advanceProgress);
         bridge_.purge();
         cursor_ = frame.next();
-        dialogs_.information(kWriteFinishedMessage);
-        return end(TransferEnd::terminatorSent);
+        const Next next = end(TransferEnd::terminatorSent);
+        // A write with a skipped frame is not finished: what it left in the
+        // device is said by the write itself.
+        if (record_.skippedAfter.empty())
+            dialogs_.information(kWriteFinishedMessage);
+        return next;
     }
     if (stopRequested())
         return stopBeforeCursor();
@@ -155,6 +183,7 @@ Transfer::Next Transfer::sendFrame(const FrameView& frame)
     const std::span<const std::uint8_t> out = frame.payload.first(std::min(written, frame.payload.size()));
     FrameRecord record{cursorIndex_, frame.destination(), {out.begin(), out.end()}, {}, {}, FrameResult::usb};
     lastSent_ = frame.position;
+    lastSentIndex_ = cursorIndex_;
     cursor_ = frame.next();
     ++cursorIndex_;
     if (!sent) {
@@ -206,16 +235,42 @@ Transfer::Next Transfer::stopBeforeCursor()
     return end(TransferEnd::stopped);
 }
 
+bool Transfer::askToSkip(std::uint8_t errorCode)
+{
+    const FrameView failed = FrameAt(sequence_, lastSent_);
+    const std::optional<std::size_t> next = SkipBlockFrames(sequence_, cursor_, failed);
+    RefusedFrame refused;
+    refused.structureFile = !failed.isProgramFrame();
+    if (!refused.structureFile) {
+        const Text name = callbacks_.blockOfFrame ? callbacks_.blockOfFrame(lastSentIndex_) : Text();
+        refused.image = u"блок " + (name.empty() ? u"с адресом " + ZeroPadded(failed.destination(), 3) : name);
+    }
+    for (FrameView frame = FrameAt(sequence_, cursor_); !frame.isTerminator() && frame.position != next;
+         frame = FrameAt(sequence_, frame.next()))
+        ++refused.framesSkipped;
+    refused.framesAfter = next.has_value();
+    return dialogs_.askYesNo(SkipQuestion(errorCode, refused));
+}
+
 Transfer::Next Transfer::end(TransferEnd how)
 {
     record_.end = how;
+    bridge_.close();
     return Next::stop;
 }
 
 Transfer::Next Transfer::failDevice()
 {
+    const Next next = end(TransferEnd::deviceFailed);
     dialogs_.error(kDeviceErrorMessage);
-    return end(TransferEnd::deviceFailed);
+    return next;
+}
+
+Transfer::Next Transfer::failChecksum(std::size_t replyLength)
+{
+    const Next next = end(TransferEnd::noValidReply);
+    dialogs_.error(replyLength == 0 ? kChecksumErrorMessage + u"\n" + kNoReplyMessage : kChecksumErrorMessage);
+    return next;
 }
 
 TransferRecord RunTransfer(const FrameSequence& sequence, Bridge& bridge, UserDialogs& dialogs,

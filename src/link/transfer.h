@@ -3,14 +3,20 @@
 // reply to the user as a skip question, and closes the bridge at every end.
 // It keeps a record of what it did with every frame (TransferRecord).
 //
-// It runs on the caller's thread. Before every read it calls
-// processPendingEvents once, so a window stays live and repaints; it calls
-// advanceProgress once for every frame after the first, just after writing
-// it, and once for the terminator, one step per frame in all.
+// It runs on the caller's thread and never blocks it for long: the wait for a
+// reply is cut into short reads with processPendingEvents between them, and
+// the events are let through once more after the reply, so a window stays
+// live, repaints, and sees a stop asked for while the device answered before
+// the next frame goes out. It calls advanceProgress once for every frame
+// after the first, just after writing it, and once for the terminator, one
+// step per frame in all.
 //
 // A stop is asked for from outside (a button, a signal) and acted on only
 // between frames: the frame in flight is finished and its reply read (or
 // timed out) first, so no frame is ever cut on the line.
+//
+// The bridge is closed before the transfer's last message is shown, so the
+// port is free again while the user reads it.
 #pragma once
 
 #include "link/bridge.h"
@@ -31,6 +37,9 @@ struct TransferCallbacks {
     std::function<bool()> stopRequested;
     // Each frame's record as soon as it is final, in order.
     std::function<void(const FrameRecord&)> frameRecorded;
+    // The block whose image the frame of the given index carries, as
+    // «name» (адрес 005), for the skip question; by its address without it.
+    std::function<Text(std::size_t frameIndex)> blockOfFrame;
 };
 
 // Where to go on after the user chose to skip: past the frames at `cursor`
@@ -59,11 +68,17 @@ public:
     const TransferRecord& record() const { return record_; }
 
 private:
+    // Waits for the reply to the frame in flight, letting events through.
+    BridgeStatus receiveReply(std::size_t& received);
+    // Asks whether to skip the rest of the image of the frame refused last.
+    bool askToSkip(std::uint8_t errorCode);
     Next sendNextFrame();
     // Writes the frame at the cursor and moves the cursor past it.
     Next sendFrame(const FrameView& frame);
+    // Records how the transfer ended and closes the bridge.
     Next end(TransferEnd end);
     Next failDevice();
+    Next failChecksum(std::size_t replyLength);
     // Records the frame at the cursor as kept back by a stop.
     Next stopBeforeCursor();
     bool stopRequested() const;
@@ -81,6 +96,7 @@ private:
     std::size_t cursor_ = 0;
     std::size_t cursorIndex_ = 0; // the frame index at the cursor
     std::size_t lastSent_ = 0;
+    std::size_t lastSentIndex_ = 0;
     std::optional<FrameRecord> inFlight_;
     Clock::Instant sentAt_{};
     TransferRecord record_;

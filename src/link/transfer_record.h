@@ -38,7 +38,7 @@ enum class TransferEnd {
     refused,        // an error reply that the user chose not to skip
     stopped,        // stopped from outside between two frames
     nothingLeft,    // an error reply skipped, and no frame left after it
-    terminatorSent, // every frame acknowledged or skipped: "Запись завершена!"
+    terminatorSent, // every frame acknowledged or skipped ("Запись завершена!" if none skipped)
 };
 
 struct TransferRecord {
@@ -47,4 +47,6 @@ struct TransferRecord {
     // frames sent, the frames a skip passed over, and the frame a stop kept
     // back. Frames after the end have none.
     std::vector<FrameRecord> frames;
+    // The frames the device refused whose image the user then chose to skip.
+    std::vector<std::size_t> skippedAfter;
 };

@@ -4,6 +4,7 @@
 #include "link/frame_images.h"
 #include "link/frame_sequence.h"
 #include "link/link_messages.h"
+#include "link/sequence_images.h"
 #include "link/transfer_log.h"
 #include "model/generation_record.h"
 #include "text/file_error.h"
@@ -95,6 +96,11 @@ std::optional<WriteOutcome> WriteConfiguration(const Project& project, Bridge& b
         if (callbacks.transfer.frameRecorded)
             callbacks.transfer.frameRecorded(record);
     };
+    const SequenceImages images = ImagesOfSequence(project, sequence);
+    transfer.blockOfFrame = [&images, &project](std::size_t frameIndex) {
+        const std::optional<std::size_t> block = images.blockOfImage.at(images.imageOfFrame.at(frameIndex));
+        return block ? BlockLabel(project.blocks[*block]) : Text();
+    };
     if (callbacks.startProgress)
         callbacks.startProgress(sequence.frameCount);
     const TransferRecord record = RunTransfer(sequence, bridge, dialogs, transfer);
@@ -105,7 +111,8 @@ std::optional<WriteOutcome> WriteConfiguration(const Project& project, Bridge& b
     const Text bridgeNote = outcome.bridge.empty() ? Text() : u"\n" + outcome.bridge;
     if (outcome.complete)
         dialogs.information(kConfigurationWrittenMessage + Crc32Text(sequence.bytes) + bridgeNote);
-    else
+    // The transfer's own message has said that nothing was sent and why.
+    else if (outcome.end != TransferEnd::openFailed)
         dialogs.error(WriteOutcomeMessage(outcome) + bridgeNote + LogNote(log));
     return outcome;
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolBar>
@@ -17,6 +18,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 
 namespace {
 
@@ -127,6 +129,46 @@ BoxAnswers::Action Click(QMessageBox::StandardButton button)
     return [button](QMessageBox* box) { box->button(button)->click(); };
 }
 
+// A click that reaches the window as the user's does: queued, handled only
+// when the window next lets its events through.
+void PostClick(QWidget* widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(at);
+    QCoreApplication::postEvent(
+        widget, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        widget, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+// The window's close button, queued the same way.
+void PostClose(QWidget* window)
+{
+    QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
+// The frames of the imported example: the structure file's, then each imaged block's.
+struct ExampleFrames {
+    std::size_t structure = 0;
+    std::vector<const BlockRecord*> blocks;
+    std::vector<std::size_t> ofBlock;
+
+    explicit ExampleFrames(const Project& project) : structure((project.structureFile.size() + 9) / 10)
+    {
+        for (const BlockRecord& record : project.blocks)
+            if (record.codeLength > 0) {
+                blocks.push_back(&record);
+                ofBlock.push_back((record.codeLength + 7) / 8);
+            }
+    }
+    std::size_t total() const { return std::accumulate(ofBlock.begin(), ofBlock.end(), structure); }
+    // Index of the first frame of the k-th imaged block.
+    std::size_t firstOf(std::size_t k) const
+    {
+        return std::accumulate(ofBlock.begin(), ofBlock.begin() + k, structure);
+    }
+};
+
 } // namespace
 
 class WritePageTest : public QObject {
@@ -199,9 +241,10 @@ private slots:
             QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
     }
 
-    // The frame in flight is finished and its reply read; nothing after it
-    // goes out, and the message says what the device now holds and where the
-    // log is.
+    // "Остановить", clicked while the device answers a frame, is seen before
+    // the next frame goes out: the frame in flight is finished and its reply
+    // read, nothing after it is sent, and the message says what the device
+    // now holds and where the log is.
     void stopEndsTheWriteAfterTheFrameInFlight()
     {
         WriteWindow f;
@@ -209,7 +252,7 @@ private slots:
         const std::size_t logsBefore = WriteLogs().size();
         f.onRead = [&] {
             if (f.reads == 4)
-                f.click(ObjectName::StopWriteButton);
+                PostClick(f.find<QWidget>(ObjectName::StopWriteButton));
         };
         f.click(ObjectName::WriteButton);
         QCOMPARE(f.block.framesReceived(), std::size_t(4));
@@ -228,23 +271,51 @@ private slots:
         QVERIFY(f.find<QWidget>(ObjectName::StopWriteButton)->isHidden());
     }
 
+    // Stopped while the device answers the structure file's last frame, or
+    // a block's: not one frame of what follows goes out.
+    void stopAtTheEndOfAnImageSendsNothingOfTheNext()
+    {
+        WriteWindow f;
+        f.click(ObjectName::GenerateButton);
+        const ExampleFrames frames(f.window->project());
+        for (const std::size_t stopAt : {frames.structure, frames.firstOf(1), frames.firstOf(2)}) {
+            f.block = SimulatedControlBlock();
+            f.reads = 0;
+            f.onRead = [&] {
+                if (f.reads == static_cast<int>(stopAt))
+                    PostClick(f.find<QWidget>(ObjectName::StopWriteButton));
+            };
+            f.click(ObjectName::WriteButton);
+            QCOMPARE(f.block.framesReceived(), stopAt);
+            QCOMPARE(f.block.partialFrameBytes(), std::size_t(0));
+            QVERIFY(f.dialogs->texts().back().starts_with(u"Запись остановлена.\nСейчас в устройстве:\n"
+                                                          u"– файл конфигурации записан полностью;\n"));
+        }
+    }
+
+    // The close asked for while the device answers a frame is put as a
+    // question before the next frame goes out; "Да" stops the write there.
     void closingDuringAWriteAsksAndClosesOnceStopped()
     {
         WriteWindow f;
         f.click(ObjectName::GenerateButton);
         std::optional<BoxAnswers> answers;
-        bool closedAtOnce = true;
+        bool visibleAtTheQuestion = false;
         f.onRead = [&] {
             if (f.reads != 3)
                 return;
-            answers.emplace(std::deque<BoxAnswers::Action>{Click(QMessageBox::Yes)});
-            closedAtOnce = f.window->close();
+            answers.emplace(std::deque<BoxAnswers::Action>{[&](QMessageBox* box) {
+                visibleAtTheQuestion = f.window->isVisible();
+                box->button(QMessageBox::Yes)->click();
+            }});
+            PostClose(f.window.get());
         };
         f.click(ObjectName::WriteButton);
-        QVERIFY(!closedAtOnce);
+        QVERIFY(visibleAtTheQuestion);
         QCOMPARE(answers->texts,
                  QStringList{QStringLiteral("Идёт запись в устройство. Остановить запись и закрыть окно?")});
         QCOMPARE(f.block.framesReceived(), std::size_t(3));
+        QCOMPARE(f.block.partialFrameBytes(), std::size_t(0));
         // What the device holds, then the unsaved imported project's question before the window goes.
         const std::vector<Text> texts = f.dialogs->texts();
         QVERIFY(texts.size() >= 2);
@@ -264,11 +335,12 @@ private slots:
                 if (f.reads != 3)
                     return;
                 answers.emplace(std::deque<BoxAnswers::Action>{action});
-                f.window->close();
+                PostClose(f.window.get());
             };
             f.click(ObjectName::WriteButton);
             QCOMPARE(answers->texts.size(), 1);
             QCOMPARE(f.dialogs->texts().front(), Text(u"Запись завершена!"));
+            QCOMPARE(f.block.framesReceived(), ExampleFrames(f.window->project()).total());
             QVERIFY(f.window->isVisible());
             // Once the write has ended, the window closes without a question.
             QVERIFY(f.window->close());
@@ -294,55 +366,82 @@ private slots:
         }
     }
 
-    // The window with its real message boxes: Escape on the skip question
-    // skips the block, "Запись завершена!" follows, then what the device holds.
-    void escapeOnTheSkipQuestionSkipsTheBlockInTheWindow()
+    // The window with its real message boxes: the skip question names the
+    // block; Escape or "Да" skips the rest of it and the write goes on with
+    // the next block, "Нет" sends nothing more. Either way the write ends with
+    // what the device holds, never "Запись завершена!", and the port is free
+    // by the time that box shows.
+    void theSkipQuestionNamesTheBlockAndItsAnswerDecidesTheNextFrame()
     {
-        // File choices from the script, messages and questions in real boxes.
-        struct RealBoxes : RecordingDialogs {
-            QtUserDialogs boxes{nullptr};
-            void show(const Message& message) override
-            {
-                RecordingDialogs::show(message);
-                boxes.show(message);
-            }
-            bool askYesNo(const Text& text) override
-            {
-                RecordingDialogs::askYesNo(text);
-                return boxes.askYesNo(text);
-            }
+        struct Case {
+            const char* name;
+            BoxAnswers::Action answer;
+            bool skip;
         };
-        auto owned = std::make_unique<RealBoxes>();
-        RealBoxes* dialogs = owned.get();
-        TForm2 window(std::move(owned));
-        window.show();
-        SimulatedControlBlock block;
-        window.setBridgeFactory([&block] { return std::make_unique<LentBridge>(block); });
-        dialogs->textFile = kTarvel;
-        QTest::mouseClick(window.findChild<QAbstractButton*>(ObjectName::ImportTarvelButton), Qt::LeftButton);
-        QTest::mouseClick(window.findChild<QAbstractButton*>(ObjectName::GenerateButton), Qt::LeftButton);
-        QVERIFY(dialogs->shown.empty());
+        for (const Case& c : {Case{"Escape", PressEscape, true}, Case{"Да", Click(QMessageBox::Yes), true},
+                              Case{"Нет", Click(QMessageBox::No), false}}) {
+            // File choices from the script, messages and questions in real boxes.
+            struct RealBoxes : RecordingDialogs {
+                QtUserDialogs boxes{nullptr};
+                void show(const Message& message) override
+                {
+                    RecordingDialogs::show(message);
+                    boxes.show(message);
+                }
+                bool askYesNo(const Text& text) override
+                {
+                    RecordingDialogs::askYesNo(text);
+                    return boxes.askYesNo(text);
+                }
+            };
+            auto owned = std::make_unique<RealBoxes>();
+            RealBoxes* dialogs = owned.get();
+            TForm2 window(std::move(owned));
+            window.show();
+            SimulatedControlBlock block;
+            window.setBridgeFactory([&block] { return std::make_unique<LentBridge>(block); });
+            dialogs->textFile = kTarvel;
+            QTest::mouseClick(window.findChild<QAbstractButton*>(ObjectName::ImportTarvelButton), Qt::LeftButton);
+            QTest::mouseClick(window.findChild<QAbstractButton*>(ObjectName::GenerateButton), Qt::LeftButton);
+            QVERIFY(dialogs->shown.empty());
 
-        // The first frame of the second block's image draws an error reply.
-        const Project& project = window.project();
-        std::size_t frame = (project.structureFile.size() + 9) / 10;
-        std::vector<const BlockRecord*> imaged;
-        for (const BlockRecord& record : project.blocks)
-            if (record.codeLength > 0)
-                imaged.push_back(&record);
-        QCOMPARE(imaged.size(), std::size_t(3));
-        frame += (imaged[0]->codeLength + 7) / 8;
-        block.setFault(frame, {SimulatedControlBlock::Fault::Kind::errorCode, 3, {}});
+            // The first frame of the second block's image draws an error reply.
+            const ExampleFrames frames(window.project());
+            QCOMPARE(frames.blocks.size(), std::size_t(3));
+            const std::size_t refused = frames.firstOf(1);
+            block.setFault(refused, {SimulatedControlBlock::Fault::Kind::errorCode, 3, {}});
 
-        BoxAnswers answers({PressEscape, PressEnter, PressEnter});
-        QTest::mouseClick(window.findChild<QAbstractButton*>(ObjectName::WriteButton), Qt::LeftButton);
-        QCOMPARE(answers.texts.size(), 3);
-        QCOMPARE(answers.texts[0], QStringLiteral("Ошибка! Ошибка связи! Пропустить блок?"));
-        QCOMPARE(answers.texts[1], QStringLiteral("Запись завершена!"));
-        QVERIFY(answers.texts[2].startsWith(QStringLiteral("Запись выполнена не полностью: часть кадров пропущена.")));
-        QVERIFY(answers.texts[2].contains(QStringLiteral("не тронуты, в блоках прежние: «") + Q(imaged[1]->name)));
-        QVERIFY(block.programMemory(imaged[1]->address).empty());
-        QVERIFY(!block.programMemory(imaged[2]->address).empty());
+            bool openAtTheOutcome = true;
+            BoxAnswers answers({c.answer, [&](QMessageBox* box) {
+                                    openAtTheOutcome = block.isOpen();
+                                    PressEnter(box);
+                                }});
+            QTest::mouseClick(window.findChild<QAbstractButton*>(ObjectName::WriteButton), Qt::LeftButton);
+            QCOMPARE(answers.texts.size(), 2);
+            const QString second = Q(frames.blocks[1]->name);
+            const QString address = QString::number(frames.blocks[1]->address).rightJustified(3, QLatin1Char('0'));
+            QCOMPARE(answers.texts[0],
+                     QStringLiteral("Ошибка! Ошибка связи! Пропустить блок?\nКЦУ не принял кадр: блок «%1» (адрес "
+                                    "%2).\n«Да» — не отправлять остальные кадры этого блока (%3) и продолжить запись "
+                                    "со следующего блока; «Нет» — остановить запись.")
+                         .arg(second, address)
+                         .arg(frames.ofBlock[1] - 1));
+            QVERIFY(!answers.texts[1].contains(QStringLiteral("Запись завершена!")));
+            QVERIFY(!openAtTheOutcome);
+            QVERIFY(block.programMemory(frames.blocks[1]->address).empty());
+            if (c.skip) {
+                QVERIFY(answers.texts[1].startsWith(QStringLiteral("Запись выполнена не полностью")));
+                QVERIFY(answers.texts[1].contains(QStringLiteral("– программы пропущены после отказа КЦУ: «%1» "
+                                                                 "(адрес %2) — в блоке прежняя программа")
+                                                      .arg(second, address)));
+                // Every frame but the rest of the skipped block's.
+                QCOMPARE(block.framesReceived(), frames.total() - (frames.ofBlock[1] - 1));
+                QVERIFY(!block.programMemory(frames.blocks[2]->address).empty());
+            } else {
+                QVERIFY(answers.texts[1].startsWith(QStringLiteral("Запись прервана.")));
+                QCOMPARE(block.framesReceived(), refused + 1);
+            }
+        }
     }
 
     void secondWriteCannotStartWhileOneRuns()

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -223,15 +224,75 @@ TEST_F(CliFixture, SkipQuestionIsAnsweredOnStandardInput)
 {
     struct Case {
         const char* answer;
-        bool finished;
+        bool skipped;
     };
     for (const Case& c : {Case{"д\n", true}, Case{"Y\n", true}, Case{"n\n", false}, Case{"", false}}) {
         block = SimulatedControlBlock();
         block.setFault(0, {SimulatedControlBlock::Fault::Kind::errorCode, 3, {}});
         const CliRun result = run({"write", kTarvel, "--tarvel"}, c.answer);
-        EXPECT_NE(result.err.find("Пропустить блок?"), std::string::npos) << c.answer;
-        EXPECT_EQ(result.err.find("Запись завершена!") != std::string::npos, c.finished) << c.answer;
+        EXPECT_NE(result.err.find("Ошибка! Ошибка связи! Пропустить блок?\nКЦУ не принял кадр: файл структуры.\n"
+                                  "«Да» — не отправлять остальные кадры файла структуры ("),
+                  std::string::npos)
+            << result.err;
+        // A skip is no success: only what the device holds is said.
+        EXPECT_EQ(result.err.find("Запись завершена!"), std::string::npos) << c.answer;
+        EXPECT_EQ(result.err.find("Запись выполнена не полностью: часть кадров пропущена.\nСейчас в устройстве:\n"
+                                  "– файл конфигурации пропущен после отказа КЦУ, в устройстве прежний;\n"
+                                  "– программы записаны полностью: «КРЛ-1 Ввод 1 Q1» (адрес 004)") != std::string::npos,
+                  c.skipped)
+            << result.err;
+        EXPECT_EQ(result.err.find("Запись прервана.\nВ устройство ничего не записано: в нём прежняя конфигурация.") !=
+                      std::string::npos,
+                  !c.skipped)
+            << result.err;
         EXPECT_EQ(result.code, 1); // a frame failed either way
+    }
+}
+
+// What the headless tool prints when the control block is silent, the port
+// is busy, or a block's frame goes unanswered.
+TEST_F(CliFixture, WriteSaysWhatWentWrongAndWhatTheDeviceHolds)
+{
+    using Kind = SimulatedControlBlock::Fault::Kind;
+    struct Case {
+        const char* name;
+        std::function<void(SimulatedControlBlock&)> arrange;
+        std::vector<std::string> printed;
+        std::vector<std::string> notPrinted;
+    };
+    const std::vector<Case> cases = {
+        {"silent",
+         [](auto& b) {
+             b.setFault(0, {Kind::silent, 0, {}});
+         },
+         {"Ошибка! Неверная контрольная сумма!\nКЦУ не ответил за 1 с: проверьте кабель и питание КЦУ\n",
+          "Запись прервана.\nСейчас в устройстве:\n– файл конфигурации может быть записан частично: кадры "
+          "отправлены, но подтверждены не все;\n"},
+         {"смесь"}},
+        {"busy",
+         [](auto& b) { b.setOpenResult(BridgeStatus::busy); },
+         {"Ошибка! Не удается открыть USB устройство\nЭта запись ничего не отправила в устройство.\nИмитатор КЦУ "
+          "занят.\n"},
+         {"прежняя конфигурация", "Запись не начата"}},
+        {"unansweredBlockFrame",
+         // Frame 50 is the first of block 004, after the 493 bytes of the structure file.
+         [](auto& b) {
+             b.setFault(50, {Kind::corruptChecksum, 0, {}});
+         },
+         {"Ошибка! Неверная контрольная сумма!\n",
+          "– программы могут быть записаны частично (кадры отправлены, но подтверждены не все): «КРЛ-1 Ввод 1 Q1» "
+          "(адрес 004)"},
+         {"КЦУ не ответил", "смесь"}},
+    };
+    for (const Case& c : cases) {
+        block = SimulatedControlBlock();
+        c.arrange(block);
+        const CliRun result = run({"write", kTarvel, "--tarvel"});
+        EXPECT_EQ(result.code, 1) << c.name;
+        for (const std::string& text : c.printed)
+            EXPECT_NE(result.err.find(text), std::string::npos) << c.name << ": " << text << "\n" << result.err;
+        for (const std::string& text : c.notPrinted)
+            EXPECT_EQ(result.err.find(text), std::string::npos) << c.name << ": " << text << "\n" << result.err;
     }
 }
 

@@ -2,30 +2,27 @@
 
 #include "link/pty_control_block.h"
 #include "link/tty_bridge.h"
+#include "support/holding_process.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <unistd.h>
-
 namespace {
 
-std::string OwnCommand()
-{
-    std::ifstream in("/proc/self/comm");
-    std::string command;
-    std::getline(in, command);
-    return command;
-}
-
-TEST(PortHolders, FindsTheProcessesThatHoldATerminal)
+// The program that asks is never among the holders: the server in this
+// process holds the terminal too.
+TEST(PortHolders, FindsTheOtherProcessesThatHoldATerminal)
 {
     SimulatedControlBlock block;
-    PtyControlBlock server(block, false); // holds the terminal open itself
-    const std::vector<PortHolder> holders = ProcessesHolding(server.devicePath());
-    ASSERT_EQ(holders.size(), 1u);
-    EXPECT_EQ(holders[0].pid, getpid());
-    EXPECT_EQ(holders[0].command, OwnCommand());
+    PtyControlBlock server(block, false);
+    EXPECT_TRUE(ProcessesHolding(server.devicePath()).empty());
+    {
+        const HoldingProcess other(server.devicePath());
+        const std::vector<PortHolder> holders = ProcessesHolding(server.devicePath());
+        ASSERT_EQ(holders.size(), 1u);
+        EXPECT_EQ(holders[0].pid, other.pid);
+        EXPECT_EQ(holders[0].command, "sleep");
+    }
+    EXPECT_TRUE(ProcessesHolding(server.devicePath()).empty());
     EXPECT_TRUE(ProcessesHolding("/nonexistent/ttyUSB0").empty());
     EXPECT_TRUE(ProcessesHolding("/tmp").empty());
 }
@@ -47,8 +44,16 @@ TEST(PortHolders, APortInUseIsToldFromAFreeOne)
 {
     SimulatedControlBlock block;
     PtyControlBlock server(block, false);
-    // The server's own hold counts: any program that holds the port open.
+    EXPECT_EQ(PortInUse(server.devicePath()), std::nullopt);
+    {
+        const HoldingProcess other(server.devicePath());
+        EXPECT_TRUE(PortInUse(server.devicePath()));
+    }
+    // Locked by a write, of this program or another.
+    TtyBridge writing(server.devicePath());
+    ASSERT_EQ(writing.open(), BridgeStatus::ok);
     EXPECT_TRUE(PortInUse(server.devicePath()));
+    writing.close();
     EXPECT_EQ(PortInUse("/nonexistent/ttyUSB0"), std::nullopt);
 }
 

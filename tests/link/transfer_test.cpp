@@ -58,8 +58,11 @@ struct TransferRun {
 
     void run()
     {
-        TransferCallbacks callbacks{[this] { ++progressSteps; }, [this] { ++eventRounds; }, [this] { return stop; },
-                                    [this](const FrameRecord& frame) { published.push_back(frame); }};
+        TransferCallbacks callbacks{[this] { ++progressSteps; },
+                                    [this] { ++eventRounds; },
+                                    [this] { return stop; },
+                                    [this](const FrameRecord& frame) { published.push_back(frame); },
+                                    {}};
         record = RunTransfer(sequence, block, dialogs, callbacks, clock);
     }
 
@@ -104,9 +107,36 @@ RecordingDialogs::Shown Finished()
     return {"message", u"mini_Tarvel", kWriteFinishedMessage, Severity::information};
 }
 
-RecordingDialogs::Shown Question(const Text& text)
+// Whether the block was open as each message was shown.
+struct OpenWhenShown : RecordingDialogs {
+    const SimulatedControlBlock* block = nullptr;
+    std::vector<bool> open;
+    void show(const Message& message) override
+    {
+        open.push_back(block->isOpen());
+        RecordingDialogs::show(message);
+    }
+};
+
+// Keeps the read timeout set before each read.
+struct ReadTimeouts : LentBridge {
+    using LentBridge::LentBridge;
+    std::vector<std::chrono::milliseconds> reads;
+    BridgeStatus setTimeouts(std::chrono::milliseconds read, std::chrono::milliseconds write) override
+    {
+        reads.push_back(read);
+        return LentBridge::setTimeouts(read, write);
+    }
+};
+
+// The described first line of each skip question asked.
+std::vector<Text> QuestionHeads(const RecordingDialogs& dialogs)
 {
-    return {"askYesNo", u"mini_Tarvel", text};
+    std::vector<Text> heads;
+    for (const RecordingDialogs::Shown& shown : dialogs.shown)
+        if (shown.kind == "askYesNo")
+            heads.push_back(shown.text.substr(0, shown.text.find(u'\n')));
+    return heads;
 }
 
 TEST(Transfer, FullWriteStoresTheStructureFileAndEveryImage)
@@ -118,8 +148,8 @@ TEST(Transfer, FullWriteStoresTheStructureFileAndEveryImage)
     EXPECT_TRUE(t.imageStored(t.project->blocks[0]));
     EXPECT_TRUE(t.imageStored(t.project->blocks[1]));
     EXPECT_EQ(t.block.framesReceived(), kSampleFrameCount);
-    EXPECT_EQ(t.progressSteps, static_cast<int>(kSampleFrameCount)); // at its maximum
-    EXPECT_EQ(t.eventRounds, static_cast<int>(kSampleFrameCount));   // once before every reply
+    EXPECT_EQ(t.progressSteps, static_cast<int>(kSampleFrameCount));   // at its maximum
+    EXPECT_EQ(t.eventRounds, static_cast<int>(2 * kSampleFrameCount)); // before every reply and after it
     EXPECT_EQ(t.block.speed(), 14400u);
     EXPECT_FALSE(t.block.isOpen());
     EXPECT_EQ(t.record.end, TransferEnd::terminatorSent);
@@ -182,7 +212,8 @@ TEST(Transfer, ReplyFFFFIsAnErrorWithAnEmptyText)
     TransferRun t;
     t.block.setFault(0, {Kind::reply, 0, {0xFF, 0xFF}});
     t.run();
-    EXPECT_EQ(t.dialogs.shown, std::vector{Question(u" Пропустить блок?")});
+    EXPECT_EQ(QuestionHeads(t.dialogs), std::vector<Text>{u" Пропустить блок?"});
+    EXPECT_EQ(t.dialogs.shown.size(), 1u);
     EXPECT_EQ(t.block.framesReceived(), 1u);
     EXPECT_FALSE(t.block.isOpen());
 }
@@ -193,7 +224,8 @@ TEST(Transfer, ErrorCodeThreeAndNoEndsTheTransfer)
     t.block.setFault(5, {Kind::errorCode, 3, {}});
     t.dialogs.yesNoAnswers = {false};
     t.run();
-    EXPECT_EQ(t.dialogs.shown, std::vector{Question(u"Ошибка! Ошибка связи! Пропустить блок?")});
+    EXPECT_EQ(QuestionHeads(t.dialogs), std::vector<Text>{u"Ошибка! Ошибка связи! Пропустить блок?"});
+    EXPECT_EQ(t.dialogs.shown.size(), 1u);
     EXPECT_EQ(t.block.framesReceived(), 6u);
     EXPECT_FALSE(t.block.isOpen());
 }
@@ -205,7 +237,8 @@ TEST(Transfer, ErrorCodeSevenAndYesSkipsTheRestOfThatBlock)
     t.block.setFault(8, {Kind::errorCode, 7, {}}); // never sent: skipped
     t.dialogs.yesNoAnswers = {true};
     t.run();
-    EXPECT_EQ(t.dialogs.shown, std::vector{Question(u"Ошибка! Пропустить блок?")});
+    EXPECT_EQ(QuestionHeads(t.dialogs), std::vector<Text>{u"Ошибка! Пропустить блок?"});
+    EXPECT_EQ(t.dialogs.shown.size(), 1u);
     EXPECT_EQ(t.block.framesReceived(), 7u);
     EXPECT_TRUE(t.block.programMemory(2).empty());
     EXPECT_TRUE(t.imageStored(t.project->blocks[0]));
@@ -218,7 +251,10 @@ TEST(Transfer, YesGoesOnWithTheNextBlock)
     t.block.setFault(4, {Kind::errorCode, 1, {}}); // first of the two frames of the block at address 5
     t.dialogs.yesNoAnswers = {true};
     t.run();
-    EXPECT_EQ(t.dialogs.shown, (std::vector{Question(u"Ошибка! Данные не найдены Пропустить блок?"), Finished()}));
+    // A skip is no success: the write, not the transfer, says what the device holds.
+    EXPECT_EQ(QuestionHeads(t.dialogs), std::vector<Text>{u"Ошибка! Данные не найдены Пропустить блок?"});
+    EXPECT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.record.end, TransferEnd::terminatorSent);
     EXPECT_TRUE(t.block.programMemory(5).empty());
     EXPECT_TRUE(t.imageStored(t.project->blocks[1]));
     EXPECT_EQ(t.structureStored(), t.project->structureFile);
@@ -233,7 +269,8 @@ TEST(Transfer, ErrorOnTheLastFrameOfAnImageSkipsNothingOfTheNext)
     t.block.setFault(3, {Kind::errorCode, 4, {}});
     t.dialogs.yesNoAnswers = {true};
     t.run();
-    EXPECT_EQ(t.dialogs.shown, (std::vector{Question(u"Недопустимая операция! Пропустить блок?"), Finished()}));
+    EXPECT_EQ(QuestionHeads(t.dialogs), std::vector<Text>{u"Недопустимая операция! Пропустить блок?"});
+    EXPECT_EQ(t.dialogs.shown.size(), 1u);
     EXPECT_TRUE(t.imageStored(t.project->blocks[0]));
     EXPECT_TRUE(t.imageStored(t.project->blocks[1]));
     EXPECT_EQ(t.block.structureMemory().size(), 30u);
@@ -245,7 +282,8 @@ TEST(Transfer, ErrorOnTheLastFrameAndYesEndsWithoutTheFinishedMessage)
     t.block.setFault(kSampleFrameCount - 1, {Kind::errorCode, 0, {}});
     t.dialogs.yesNoAnswers = {true};
     t.run();
-    EXPECT_EQ(t.dialogs.shown, std::vector{Question(u"Ошибка! Блок не найден Пропустить блок?")});
+    EXPECT_EQ(QuestionHeads(t.dialogs), std::vector<Text>{u"Ошибка! Блок не найден Пропустить блок?"});
+    EXPECT_EQ(t.dialogs.shown.size(), 1u);
     EXPECT_FALSE(t.block.isOpen());
 }
 
@@ -259,23 +297,19 @@ struct FailureCase {
 };
 
 const Text kNoAccess = u"Нет прав доступа к имитатору КЦУ.";
+const Text kNotOpened = kOpenFailedMessage + u"\n" + kNothingSentMessage;
 
 const std::vector<FailureCase> kFailures = {
-    {"OpenFails",
-     [](auto& b) { b.setOpenResult(BridgeStatus::failed); },
-     {kOpenFailedMessage},
-     0,
-     TransferEnd::openFailed,
-     ""},
+    {"OpenFails", [](auto& b) { b.setOpenResult(BridgeStatus::failed); }, {kNotOpened}, 0, TransferEnd::openFailed, ""},
     {"OpenNotPermitted",
      [](auto& b) { b.setOpenResult(BridgeStatus::permissionDenied); },
-     {kOpenFailedMessage + u"\n" + kNoAccess},
+     {kNotOpened + u"\n" + kNoAccess},
      0,
      TransferEnd::openFailed,
      ""},
     {"OpenBusy",
      [](auto& b) { b.setOpenResult(BridgeStatus::busy); },
-     {kOpenFailedMessage + u"\nИмитатор КЦУ занят."},
+     {kNotOpened + u"\nИмитатор КЦУ занят."},
      0,
      TransferEnd::openFailed,
      ""},
@@ -333,7 +367,7 @@ const std::vector<FailureCase> kFailures = {
      [](auto& b) {
          b.setFault(2, {Kind::silent, 0, {}});
      },
-     {kChecksumErrorMessage},
+     {kChecksumErrorMessage + u"\nКЦУ не ответил за 1 с: проверьте кабель и питание КЦУ"},
      3,
      TransferEnd::noValidReply,
      "2*ok checksum"},
@@ -371,6 +405,84 @@ TEST_P(TransferFailure, ShowsItsMessageRecordsTheFramesAndClosesTheBridge)
 
 INSTANTIATE_TEST_SUITE_P(Paths, TransferFailure, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+
+// Every message that ends a transfer is shown with the port already closed,
+// so that another write may start while the user reads it.
+TEST_P(TransferFailure, ClosesTheBridgeBeforeItsLastMessage)
+{
+    TransferRun t;
+    GetParam().arrange(t.block);
+    OpenWhenShown dialogs;
+    dialogs.block = &t.block;
+    RunTransfer(t.sequence, t.block, dialogs, {}, t.clock);
+    EXPECT_EQ(dialogs.open, std::vector<bool>(GetParam().messages.size(), false));
+}
+
+TEST(Transfer, ClosesTheBridgeBeforeTheFinishedMessage)
+{
+    TransferRun t;
+    OpenWhenShown dialogs;
+    dialogs.block = &t.block;
+    RunTransfer(t.sequence, t.block, dialogs, {}, t.clock);
+    EXPECT_EQ(dialogs.texts(), std::vector<Text>{kWriteFinishedMessage});
+    EXPECT_EQ(dialogs.open, std::vector<bool>{false});
+}
+
+// The wait for a reply lets events through in short reads, and a second of
+// reading in all passes before silence is told.
+TEST(Transfer, TheWaitForAReplyLetsEventsThrough)
+{
+    TransferRun t;
+    t.block.setFault(1, {Kind::silent, 0, {}});
+    ReadTimeouts line(t.block);
+    int rounds = 0;
+    TransferCallbacks callbacks;
+    callbacks.processPendingEvents = [&rounds] { ++rounds; };
+    RunTransfer(t.sequence, line, t.dialogs, callbacks, t.clock);
+    // The first frame's reply at once, then the silent second frame's whole wait.
+    ASSERT_GT(line.reads.size(), 2u);
+    EXPECT_EQ(line.reads[0], std::chrono::milliseconds(10));
+    std::chrono::milliseconds waited{0};
+    for (std::size_t i = 1; i < line.reads.size(); ++i) {
+        EXPECT_LE(line.reads[i], std::chrono::milliseconds(10));
+        waited += line.reads[i];
+    }
+    EXPECT_EQ(waited, std::chrono::milliseconds(1000));
+    // Before every read, and once after each of the two replies.
+    EXPECT_EQ(rounds, static_cast<int>(line.reads.size()) + 2);
+    EXPECT_EQ(t.dialogs.texts(),
+              std::vector<Text>{kChecksumErrorMessage + u"\nКЦУ не ответил за 1 с: проверьте кабель и питание КЦУ"});
+}
+
+// Without events to let through (the headless tool), one read waits the whole second.
+TEST(Transfer, WithoutEventsOneReadWaitsTheWholeSecond)
+{
+    TransferRun t;
+    t.block.setFault(1, {Kind::silent, 0, {}});
+    ReadTimeouts line(t.block);
+    RunTransfer(t.sequence, line, t.dialogs, {}, t.clock);
+    EXPECT_EQ(line.reads, (std::vector<std::chrono::milliseconds>(2, std::chrono::milliseconds(1000))));
+}
+
+// A stop that comes in as an event while the device answers a frame (a click
+// on "Остановить" during the wait) is seen before the next frame goes out.
+TEST(Transfer, AStopArrivingDuringTheWaitKeepsTheNextFrameBack)
+{
+    for (const std::size_t stopAt : {std::size_t(0), std::size_t(3), std::size_t(4), std::size_t(11)}) {
+        TransferRun t;
+        LentBridge line(t.block);
+        bool clicked = false;
+        // The click reaches the event queue while the reply to frame stopAt is read.
+        line.beforeRead = [&] { clicked = clicked || t.block.framesReceived() == stopAt + 1; };
+        TransferCallbacks callbacks;
+        callbacks.processPendingEvents = [&] { t.stop = t.stop || clicked; };
+        callbacks.stopRequested = [&t] { return t.stop; };
+        t.record = RunTransfer(t.sequence, line, t.dialogs, callbacks, t.clock);
+        EXPECT_EQ(t.block.framesReceived(), stopAt + 1) << stopAt;
+        EXPECT_EQ(t.block.partialFrameBytes(), 0u) << stopAt;
+        EXPECT_EQ(t.record.end, TransferEnd::stopped) << stopAt;
+    }
+}
 
 TEST(Transfer, AShortWriteRecordsOnlyTheBytesThatWentOut)
 {
@@ -507,14 +619,16 @@ TEST(Transfer, HandleReplySendsTheNextFrameOnlyAfterAGoodReply)
     ASSERT_EQ(transfer.start(), Transfer::Next::readReply);
     const std::size_t second = FrameAt(t.sequence, 0).next();
     EXPECT_EQ(transfer.cursor(), second);
-    const std::uint8_t bad[] = {0x00, 0x00, 0x01, 0xB0};
-    EXPECT_EQ(transfer.HandleReply(bad, sizeof bad), Transfer::Next::stop);
-    EXPECT_EQ(t.block.framesReceived(), 1u);
     const std::uint8_t good[] = {0x00, 0x00, 0xB0, 0x01};
     EXPECT_EQ(transfer.HandleReply(good, sizeof good), Transfer::Next::readReply);
     EXPECT_EQ(t.block.framesReceived(), 2u);
-    EXPECT_EQ(transfer.cursor(), FrameAt(t.sequence, second).next());
-    t.block.close();
+    const std::size_t third = FrameAt(t.sequence, second).next();
+    EXPECT_EQ(transfer.cursor(), third);
+    const std::uint8_t bad[] = {0x00, 0x00, 0x01, 0xB0};
+    EXPECT_EQ(transfer.HandleReply(bad, sizeof bad), Transfer::Next::stop);
+    EXPECT_EQ(t.block.framesReceived(), 2u);
+    EXPECT_EQ(transfer.cursor(), third);
+    EXPECT_FALSE(t.block.isOpen());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "link/pty_control_block.h"
 #include "link/write_configuration.h"
 #include "link_projects.h"
+#include "support/holding_process.h"
 #include "support/recording_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -81,11 +82,12 @@ TEST(TtyBridge, ErrorReplyOverThePseudoTerminalAsksToSkip)
     PtyWrite w;
     w.block.setFault(4, {Kind::errorCode, 5, {}});
     w.dialogs.yesNoAnswers = {true};
-    EXPECT_EQ(w.run(),
-              (std::vector<Text>{u"Превышено время ожидания ответа! Пропустить блок?", kWriteFinishedMessage}));
+    const std::vector<Text> texts = w.run();
+    ASSERT_EQ(texts.size(), 1u); // the question, then only what the device holds
+    EXPECT_TRUE(texts[0].starts_with(u"Превышено время ожидания ответа! Пропустить блок?\n")) << ToUtf8(texts[0]);
     EXPECT_TRUE(w.block.programMemory(5).empty());
     EXPECT_EQ(w.block.programMemory(2).size(), 2 * 56u);
-    EXPECT_EQ(w.outcome->untouchedBlocks, std::vector<Text>{u"«Блок» (адрес 005)"});
+    EXPECT_EQ(w.outcome->skippedBlocks, std::vector<Text>{u"«Блок» (адрес 005) — в блоке прежняя программа"});
 }
 
 // Only a terminal counts as the control block's port, and the message after
@@ -133,11 +135,14 @@ TEST(TtyBridge, WithoutATerminalTheWriteSaysWhatWasLookedFor)
 }
 
 // The port is the write's alone: a second open of it, by this program or
-// any other, fails at once and names who holds it; the first goes on.
+// any other, fails at once and names who else holds it, never the program
+// that asks (which, as root, gets the port open before the lock refuses it);
+// the first goes on.
 TEST(TtyBridge, ASecondOpenOfABusyPortFailsAndNamesWhoHoldsIt)
 {
     SimulatedControlBlock block;
     PtyControlBlock server(block, false);
+    std::optional<HoldingProcess> other(std::in_place, server.devicePath());
     TtyBridge first(server.devicePath());
     ASSERT_EQ(first.open(), BridgeStatus::ok);
     TtyBridge second(server.devicePath());
@@ -146,11 +151,13 @@ TEST(TtyBridge, ASecondOpenOfABusyPortFailsAndNamesWhoHoldsIt)
     EXPECT_EQ(count, 1u); // there, but taken
     EXPECT_EQ(second.open(), BridgeStatus::busy);
     EXPECT_FALSE(second.isOpen());
-    const Text detail = second.openFailureDetail();
-    EXPECT_TRUE(
-        detail.starts_with(u"Порт " + FromUtf8(server.devicePath()) + u" занят: его держит открытым программа «"))
-        << ToUtf8(detail);
-    EXPECT_NE(detail.find(u"(PID " + Decimal(getpid()) + u")"), Text::npos) << ToUtf8(detail);
+    EXPECT_EQ(second.openFailureDetail(), u"Порт " + FromUtf8(server.devicePath()) +
+                                              u" занят: его держит открытым программа «sleep» (PID " +
+                                              Decimal(other->pid) + u"). Закройте её и повторите запись.");
+    other.reset();
+    EXPECT_EQ(second.open(), BridgeStatus::busy);
+    EXPECT_EQ(second.openFailureDetail(),
+              u"Порт " + FromUtf8(server.devicePath()) + u" занят другой программой. Закройте её и повторите запись.");
     second.close(); // must not release the first's hold
     TtyBridge third(server.devicePath());
     EXPECT_EQ(third.open(), BridgeStatus::busy);
@@ -182,9 +189,11 @@ TEST(TtyBridge, ASecondWriteOnABusyPortFailsAtOnceAndLeavesTheFirstIntact)
     server.stop();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->end, TransferEnd::openFailed);
-    ASSERT_EQ(secondDialogs.texts().size(), 2u);
-    EXPECT_TRUE(secondDialogs.texts()[0].starts_with(kOpenFailedMessage + u"\nПорт " + FromUtf8(path) + u" занят"));
-    EXPECT_TRUE(secondDialogs.texts()[1].starts_with(u"Запись не начата.\nВ устройство ничего не записано"));
+    // What the device holds now is the first write's business: the second
+    // says only that it sent nothing, and who holds the port.
+    EXPECT_EQ(secondDialogs.texts(),
+              std::vector<Text>{kOpenFailedMessage + u"\nЭта запись ничего не отправила в устройство.\nПорт " +
+                                FromUtf8(path) + u" занят другой программой. Закройте её и повторите запись."});
     ASSERT_TRUE(w.outcome);
     EXPECT_TRUE(w.outcome->complete);
     EXPECT_EQ(w.block.framesReceived(), kSampleFrameCount);

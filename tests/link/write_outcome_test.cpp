@@ -37,6 +37,9 @@ struct EndCase {
     Labels written;
     Labels untouched;
     Labels mixed;
+    Labels maybePart = {};
+    Labels skipped = {};
+    bool nothingSent = false;
 };
 
 const std::vector<EndCase> kEnds = {
@@ -72,8 +75,10 @@ const std::vector<EndCase> kEnds = {
      TransferEnd::nothingLeft,
      ImageState::written,
      {kInput},
-     {kFeeder},
-     {}},
+     {},
+     {},
+     {},
+     {kFeeder + u" — в блоке прежняя программа"}},
     {"RefusedLaterFrameOfABlockSkipped",
      [](auto& b, bool&) {
          b.setFault(5, {Kind::errorCode, 1, {}});
@@ -83,7 +88,9 @@ const std::vector<EndCase> kEnds = {
      ImageState::written,
      {kFeeder},
      {},
-     {kInput}},
+     {},
+     {},
+     {kInput + u" — в блоке смесь прежней и новой программы"}},
     {"RefusedAndNotSkipped",
      [](auto& b, bool&) {
          b.setFault(2, {Kind::errorCode, 3, {}});
@@ -94,7 +101,7 @@ const std::vector<EndCase> kEnds = {
      {},
      {kInput, kFeeder},
      {}},
-    // A frame without a good reply may be held or not: its image counts as mixed.
+    // A frame without a good reply may be held or not: its image may be written in part.
     {"Silent",
      [](auto& b, bool&) {
          b.setFault(4, {Kind::silent, 0, {}});
@@ -104,14 +111,37 @@ const std::vector<EndCase> kEnds = {
      ImageState::written,
      {},
      {kFeeder},
+     {},
      {kInput}},
+    {"SilentAtTheLastFrameOfABlock",
+     [](auto& b, bool&) {
+         b.setFault(5, {Kind::silent, 0, {}});
+     },
+     {},
+     TransferEnd::noValidReply,
+     ImageState::written,
+     {},
+     {kFeeder},
+     {},
+     {kInput}},
+    // Frames acknowledged and frames never sent: certainly a mixture, whatever the unanswered one did.
+    {"SilentInsideABlock",
+     [](auto& b, bool&) {
+         b.setFault(8, {Kind::silent, 0, {}});
+     },
+     {},
+     TransferEnd::noValidReply,
+     ImageState::written,
+     {kInput},
+     {},
+     {kFeeder}},
     {"CorruptReplyToTheFirstFrame",
      [](auto& b, bool&) {
          b.setFault(0, {Kind::corruptChecksum, 0, {}});
      },
      {},
      TransferEnd::noValidReply,
-     ImageState::mixed,
+     ImageState::maybePart,
      {},
      {kInput, kFeeder},
      {}},
@@ -134,15 +164,21 @@ const std::vector<EndCase> kEnds = {
      ImageState::untouched,
      {},
      {kInput, kFeeder},
-     {}},
-    {"OpenFails",
-     [](auto& b, bool&) { b.setOpenResult(BridgeStatus::failed); },
      {},
-     TransferEnd::openFailed,
+     {},
+     {},
+     true},
+    {"StoppedBeforeTheFirstFrame",
+     [](auto&, bool& stop) { stop = true; },
+     {},
+     TransferEnd::stopped,
      ImageState::untouched,
      {},
      {kInput, kFeeder},
-     {}},
+     {},
+     {},
+     {},
+     true},
 };
 
 class WriteEnd : public testing::TestWithParam<EndCase> {};
@@ -166,16 +202,25 @@ TEST_P(WriteEnd, SaysWhatTheDeviceHolds)
     EXPECT_EQ(outcome->writtenBlocks, c.written);
     EXPECT_EQ(outcome->untouchedBlocks, c.untouched);
     EXPECT_EQ(outcome->mixedBlocks, c.mixed);
-    // The outcome is the last message, an error, and says to write again.
+    EXPECT_EQ(outcome->maybePartBlocks, c.maybePart);
+    EXPECT_EQ(outcome->skippedBlocks, c.skipped);
+    EXPECT_EQ(outcome->nothingSent, c.nothingSent);
+    // The outcome is the last message, an error, and says to write again;
+    // never "Запись завершена!".
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().text, WriteOutcomeMessage(*outcome));
     EXPECT_EQ(dialogs.shown.back().severity, Severity::error);
     EXPECT_TRUE(dialogs.shown.back().text.ends_with(u"\nКонфигурацию необходимо записать заново."));
-    const bool nothingWritten = c.structureFile == ImageState::untouched && c.written.empty() && c.mixed.empty();
+    for (const RecordingDialogs::Shown& shown : dialogs.shown)
+        EXPECT_NE(shown.text, kWriteFinishedMessage);
+    EXPECT_EQ(dialogs.shown.back().text.find(u"\nЭта запись ничего не отправила в устройство.\n") != Text::npos,
+              c.nothingSent);
+    const bool nothingWritten = c.structureFile == ImageState::untouched && c.written.empty() && c.mixed.empty() &&
+                                c.maybePart.empty() && c.skipped.empty();
     EXPECT_EQ(dialogs.shown.back().text.find(u"\nВ устройство ничего не записано: в нём прежняя конфигурация.\n") !=
                   Text::npos,
-              nothingWritten);
-    for (const Labels* labels : {&c.written, &c.untouched, &c.mixed})
+              nothingWritten && !c.nothingSent);
+    for (const Labels* labels : {&c.written, &c.untouched, &c.mixed, &c.maybePart, &c.skipped})
         for (const Text& label : *labels)
             EXPECT_EQ(dialogs.shown.back().text.find(label) != Text::npos, !nothingWritten) << ToUtf8(label);
 }
@@ -183,23 +228,87 @@ TEST_P(WriteEnd, SaysWhatTheDeviceHolds)
 INSTANTIATE_TEST_SUITE_P(Ends, WriteEnd, testing::ValuesIn(kEnds),
                          [](const testing::TestParamInfo<EndCase>& param) { return param.param.name; });
 
-TEST(WriteOutcome, AfterASkipTheFinishedMessageIsFollowedByTheOutcome)
+// A skip is never a success: the write ends with what the device holds
+// and which images were skipped, never with "Запись завершена!".
+struct SkipCase {
+    const char* name;
+    // Frame as counted by the block, which receives no skipped frame, and the error code.
+    std::vector<std::pair<std::size_t, std::uint8_t>> refused;
+    std::deque<bool> answers;
+    std::vector<Text> questions; // their second lines
+    const char16_t* outcome;
+};
+
+const std::vector<SkipCase> kSkips = {
+    {"FirstFrameOfABlock",
+     {{4, 5}},
+     {true},
+     {u"КЦУ не принял кадр: блок «Ввод» (адрес 005)."},
+     u"Запись выполнена не полностью: часть кадров пропущена.\n"
+     u"Сейчас в устройстве:\n"
+     u"– файл конфигурации записан полностью;\n"
+     u"– программы записаны полностью: «Отходящая» (адрес 002);\n"
+     u"– программы пропущены после отказа КЦУ: «Ввод» (адрес 005) — в блоке прежняя программа.\n"
+     u"Конфигурацию необходимо записать заново."},
+    {"InsideTheLastBlock",
+     {{9, 1}},
+     {true},
+     {u"КЦУ не принял кадр: блок «Отходящая» (адрес 002)."},
+     u"Запись выполнена не полностью: часть кадров пропущена.\n"
+     u"Сейчас в устройстве:\n"
+     u"– файл конфигурации записан полностью;\n"
+     u"– программы записаны полностью: «Ввод» (адрес 005);\n"
+     u"– программы пропущены после отказа КЦУ: «Отходящая» (адрес 002) — в блоке смесь прежней и новой "
+     u"программы.\n"
+     u"Конфигурацию необходимо записать заново."},
+    {"TheStructureFileThenABlock",
+     {{1, 3}, {2, 3}}, // the second: frame 4, the first of «Ввод»
+     {true, true},
+     {u"КЦУ не принял кадр: файл структуры.", u"КЦУ не принял кадр: блок «Ввод» (адрес 005)."},
+     u"Запись выполнена не полностью: часть кадров пропущена.\n"
+     u"Сейчас в устройстве:\n"
+     u"– файл конфигурации пропущен после отказа КЦУ, записан частично: в нём смесь прежнего и нового;\n"
+     u"– программы записаны полностью: «Отходящая» (адрес 002);\n"
+     u"– программы пропущены после отказа КЦУ: «Ввод» (адрес 005) — в блоке прежняя программа.\n"
+     u"Конфигурацию необходимо записать заново."},
+    {"SkippedThenRefused",
+     {{0, 2}, {3, 2}}, // the second: frame 6, the first of «Отходящая»
+     {true, false},
+     {u"КЦУ не принял кадр: файл структуры.", u"КЦУ не принял кадр: блок «Отходящая» (адрес 002)."},
+     u"Запись прервана.\n"
+     u"Сейчас в устройстве:\n"
+     u"– файл конфигурации пропущен после отказа КЦУ, в устройстве прежний;\n"
+     u"– программы записаны полностью: «Ввод» (адрес 005);\n"
+     u"– программы не тронуты, в блоках прежние: «Отходящая» (адрес 002).\n"
+     u"Конфигурацию необходимо записать заново."},
+};
+
+class SkipOutcome : public testing::TestWithParam<SkipCase> {};
+
+TEST_P(SkipOutcome, NamesWhatWasWrittenAndWhatWasSkipped)
 {
+    const SkipCase& c = GetParam();
     auto project = NamedSample();
     SimulatedControlBlock block;
-    block.setFault(4, {Kind::errorCode, 5, {}});
+    for (const auto& [frame, code] : c.refused)
+        block.setFault(frame, {Kind::errorCode, code, {}});
     RecordingDialogs dialogs;
-    dialogs.yesNoAnswers = {true};
+    dialogs.yesNoAnswers = c.answers;
     WriteConfiguration(*project, block, dialogs);
-    EXPECT_EQ(dialogs.texts(),
-              (std::vector<Text>{u"Превышено время ожидания ответа! Пропустить блок?", kWriteFinishedMessage,
-                                 u"Запись выполнена не полностью: часть кадров пропущена.\n"
-                                 u"Сейчас в устройстве:\n"
-                                 u"– файл конфигурации записан полностью;\n"
-                                 u"– программы записаны полностью: «Отходящая» (адрес 002);\n"
-                                 u"– программы не тронуты, в блоках прежние: «Ввод» (адрес 005).\n"
-                                 u"Конфигурацию необходимо записать заново."}));
+    std::vector<Text> questions;
+    for (const RecordingDialogs::Shown& shown : dialogs.shown)
+        if (shown.kind == "askYesNo") {
+            const std::size_t second = shown.text.find(u'\n') + 1;
+            questions.push_back(shown.text.substr(second, shown.text.find(u'\n', second) - second));
+        }
+    EXPECT_EQ(questions, c.questions);
+    ASSERT_EQ(dialogs.shown.size(), c.questions.size() + 1);
+    EXPECT_EQ(dialogs.shown.back().text, Text(c.outcome));
+    EXPECT_EQ(dialogs.shown.back().severity, Severity::error);
 }
+
+INSTANTIATE_TEST_SUITE_P(Skips, SkipOutcome, testing::ValuesIn(kSkips),
+                         [](const testing::TestParamInfo<SkipCase>& param) { return param.param.name; });
 
 TEST(WriteOutcome, AStopInsideABlockNamesItAsAMixture)
 {
@@ -221,17 +330,35 @@ TEST(WriteOutcome, AStopInsideABlockNamesItAsAMixture)
     EXPECT_EQ(block.framesReceived(), 9u);
 }
 
-TEST(WriteOutcome, NothingSentLeavesTheEarlierConfiguration)
+// Another program may be writing into the device right now: a write that
+// could not open the port says only that it sent nothing, and why.
+TEST(WriteOutcome, AWriteThatCannotOpenThePortSaysOnlyThatItSentNothing)
+{
+    for (const BridgeStatus status : {BridgeStatus::busy, BridgeStatus::permissionDenied}) {
+        auto project = NamedSample();
+        SimulatedControlBlock block;
+        block.setOpenResult(status);
+        RecordingDialogs dialogs;
+        const std::optional<WriteOutcome> outcome = WriteConfiguration(*project, block, dialogs);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->end, TransferEnd::openFailed);
+        EXPECT_EQ(dialogs.texts(),
+                  std::vector<Text>{kOpenFailedMessage + u"\nЭта запись ничего не отправила в устройство.\n" +
+                                    block.openFailureDetail()});
+    }
+}
+
+TEST(WriteOutcome, ARefusedFrameNotSkippedLeavesTheEarlierConfiguration)
 {
     auto project = NamedSample();
     SimulatedControlBlock block;
-    block.setOpenResult(BridgeStatus::permissionDenied);
+    block.setFault(0, {Kind::errorCode, 4, {}});
     RecordingDialogs dialogs;
     WriteConfiguration(*project, block, dialogs);
-    EXPECT_EQ(dialogs.texts(), (std::vector<Text>{kOpenFailedMessage + u"\nНет прав доступа к имитатору КЦУ.",
-                                                  u"Запись не начата.\n"
-                                                  u"В устройство ничего не записано: в нём прежняя конфигурация.\n"
-                                                  u"Конфигурацию необходимо записать заново."}));
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown.back().text, u"Запись прервана.\n"
+                                         u"В устройство ничего не записано: в нём прежняя конфигурация.\n"
+                                         u"Конфигурацию необходимо записать заново.");
 }
 
 TEST(WriteOutcome, ACompleteWriteNamesTheConfigurationWritten)
