@@ -2,8 +2,8 @@
 
 #include "app/app_text.h"
 
-#include "app/report/report_document.h"
-#include "app/report/report_pdf.h"
+#include "print/report_document.h"
+#include "print/report_pdf.h"
 #include "review/configuration_report.h"
 
 #include "mt_version.h"

@@ -9,7 +9,7 @@
 #include "link/bridge_choice.h"
 #include "link/fingerprint.h"
 #include "link/frame_sequence.h"
-#include "link/pty_control_block.h"
+#include "support/pty_control_block.h"
 #include "support/spawn_cli.h"
 #include "model/messages.h"
 #include "text/text_file.h"

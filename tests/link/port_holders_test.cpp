@@ -1,6 +1,6 @@
 #include "link/port_holders.h"
 
-#include "link/pty_control_block.h"
+#include "support/pty_control_block.h"
 #include "link/tty_bridge.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "link/link_messages.h"
 #include "link/manual_clock.h"
-#include "link/simulated_control_block.h"
+#include "support/simulated_control_block.h"
 #include "link_projects.h"
 #include "support/lent_bridge.h"
 #include "support/recording_dialogs.h"

@@ -2,7 +2,7 @@
 
 #include "link/fingerprint.h"
 #include "link/link_messages.h"
-#include "link/simulated_control_block.h"
+#include "support/simulated_control_block.h"
 #include "link_projects.h"
 #include "support/recording_dialogs.h"
 

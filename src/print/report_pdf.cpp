@@ -1,6 +1,6 @@
-#include "app/report/report_pdf.h"
+#include "print/report_pdf.h"
 
-#include "app/report/report_document.h"
+#include "print/report_document.h"
 
 #include <QPageLayout>
 #include <QPageSize>
