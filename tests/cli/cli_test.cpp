@@ -308,6 +308,30 @@ TEST_F(CliFixture, UnusableFunctionsFailGenerateAndVerifyOfASavedProject)
     EXPECT_NE(verify.code, 0);
 }
 
+// A Tarvel project whose logic file has a line the rules refuse is read to
+// its end: report.json in a new folder holds the run's messages, and nothing
+// that could be written goes beside it. An input that cannot be read makes no folder.
+TEST_F(CliFixture, GenerateOfAnInputWithRefusedFunctionsWritesTheReport)
+{
+    const fs::path out = OutDir("refused_functions");
+    const CliRun generate = run({"generate", MT_FIXTURES "/shared_number/sn.txt", "--tarvel", "--out", out.string()});
+    EXPECT_EQ(generate.code, 1);
+    ASSERT_TRUE(fs::exists(out / "report.json")) << generate.err;
+    EXPECT_FALSE(fs::exists(out / "structure.bin"));
+    EXPECT_FALSE(fs::exists(out / "frames.bin"));
+    const Json report = Json::parse(ReadFileBytes(out / "report.json"));
+    bool named = false;
+    for (const Json& message : report["messages"])
+        named = named || message.get<std::string>().find("U002") != std::string::npos;
+    EXPECT_TRUE(named) << report["messages"].dump();
+    EXPECT_FALSE(report["functions"].empty());
+    EXPECT_EQ(report["fingerprint"], "");
+
+    const fs::path none = OutDir("unreadable_input");
+    EXPECT_EQ(run({"generate", MT_FIXTURES "/no_such_file.txt", "--tarvel", "--out", none.string()}).code, 1);
+    EXPECT_FALSE(fs::exists(none));
+}
+
 namespace {
 
 Project ReadProject(const fs::path& uul)
