@@ -179,7 +179,7 @@ private slots:
         const std::filesystem::path pdf =
             std::filesystem::path(qEnvironmentVariable("TEST_TMPDIR", QDir::tempPath()).toStdString()) / "window_report.pdf";
         std::filesystem::remove(pdf);
-        f.window->reportActions()->setPdfPathChooser([&] { return std::optional(pdf); });
+        f.dialogs->reportToSave = pdf;
         QAction* save = button->menu()->actions().at(1);
         QCOMPARE(save->text(), QStringLiteral("Сохранить в PDF…"));
 
