@@ -26,10 +26,10 @@ QPoint FunctionEditorPlace(const EditorNeighbourhood& around, QSize editor, cons
 {
     const QRect& lists = around.keepClear;
     const std::vector<QPoint> wanted = {
-        {lists.right() + 1 + kGap, lists.top()},                       // right of the lists, over the outputs
-        {around.mayCover.left(), around.mayCover.top()},               // over the program view
+        {lists.right() + 1 + kGap, lists.top()},                          // right of the lists, over the outputs
+        {around.mayCover.left(), around.mayCover.top()},                  // over the program view
         {lists.right() + 1 + kGap, lists.bottom() + 1 - editor.height()}, // right of the lists, low
-        {lists.left() - kGap - editor.width(), lists.top()},           // left of the lists
+        {lists.left() - kGap - editor.width(), lists.top()},              // left of the lists
     };
     QPoint best;
     long long leastCovered = -1;

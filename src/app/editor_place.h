@@ -8,8 +8,8 @@
 #include <QSize>
 
 struct EditorNeighbourhood {
-    QRect keepClear;  // the argument lists and the function buttons, in screen coordinates
-    QRect mayCover;   // what the editor may lie over when the screen is small: the program view
+    QRect keepClear; // the argument lists and the function buttons, in screen coordinates
+    QRect mayCover;  // what the editor may lie over when the screen is small: the program view
 };
 
 // The editor's top-left corner for a frame of `editor`'s size on the

@@ -5,8 +5,8 @@
 #include "app/page_widgets.h"
 #include "app/user_settings.h"
 
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QListWidget>

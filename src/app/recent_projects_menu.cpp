@@ -6,7 +6,6 @@
 #include "persist/project_names.h"
 #include "persist/recent_projects.h"
 
-
 namespace {
 
 constexpr char kKey[] = "recentProjects";

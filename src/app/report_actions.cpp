@@ -20,9 +20,9 @@ namespace {
 
 ConfigurationReport ReportOf(const Project& project, const std::optional<std::filesystem::path>& projectFile)
 {
-    return BuildConfigurationReport(project, {projectFile ? FromUtf8(projectFile->string()) : Text(),
-                                              ReportDateTime(std::chrono::system_clock::now()),
-                                              FromUtf8(kProgramVersion)});
+    return BuildConfigurationReport(project,
+                                    {projectFile ? FromUtf8(projectFile->string()) : Text(),
+                                     ReportDateTime(std::chrono::system_clock::now()), FromUtf8(kProgramVersion)});
 }
 
 } // namespace
@@ -69,8 +69,8 @@ void ReportActions::savePdf()
             return;
         }
         const std::optional<std::filesystem::path> projectFile = projectFile_();
-        const std::filesystem::path suggested =
-            ReportPdfSuggestion(projectFile, std::chrono::system_clock::now(), std::filesystem::path(QDir::homePath().toStdString()));
+        const std::filesystem::path suggested = ReportPdfSuggestion(
+            projectFile, std::chrono::system_clock::now(), std::filesystem::path(QDir::homePath().toStdString()));
         std::optional<std::filesystem::path> path = dialogs.chooseReportToSave(suggested);
         if (!path)
             return;

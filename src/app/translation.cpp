@@ -23,8 +23,8 @@ public:
             const char* english;
             const char16_t* russian;
         } words[] = {
-            {"Folder", u"Папка"}, {"Drive", u"Диск"},        {"File", u"Файл"},
-            {"Alias", u"Ярлык"},  {"Shortcut", u"Ярлык"},    {"Unknown", u"Неизвестно"},
+            {"Folder", u"Папка"}, {"Drive", u"Диск"},     {"File", u"Файл"},
+            {"Alias", u"Ярлык"},  {"Shortcut", u"Ярлык"}, {"Unknown", u"Неизвестно"},
         };
         for (const auto& word : words)
             if (qstrcmp(sourceText, word.english) == 0)

@@ -49,8 +49,8 @@ std::unique_ptr<ImageRun> RunImage(const Project& project, const BlockRecord& bl
 void FillTerms(const Project& project, ImageRun& run, std::uint16_t code, OutputTripTerms& terms)
 {
     const auto stored = run.memory.find(code);
-    const auto minimal =
-        run.diagrams.minimalTerms(stored == run.memory.end() ? DecisionDiagrams::kFalse : stored->second, kMaxTripTerms);
+    const auto minimal = run.diagrams.minimalTerms(
+        stored == run.memory.end() ? DecisionDiagrams::kFalse : stored->second, kMaxTripTerms);
     if (!minimal) {
         terms.complete = false;
         return;

@@ -13,10 +13,10 @@ bool RefuseUnlessTextFile(const Path& path, const Lines& lines, MessageSink& mes
     if (!control)
         return false;
     messages.errorBox(u"Ошибка", u"Файл " + QuotedPath(path) + u" не является текстовым: в строке " +
-                                    Decimal(static_cast<long long>(control->line)) + u", позиция " +
-                                    Decimal(static_cast<long long>(control->column)) +
-                                    u", стоит управляющий символ с кодом " + Decimal(control->code) +
-                                    u". Импорт не выполнен.");
+                                     Decimal(static_cast<long long>(control->line)) + u", позиция " +
+                                     Decimal(static_cast<long long>(control->column)) +
+                                     u", стоит управляющий символ с кодом " + Decimal(control->code) +
+                                     u". Импорт не выполнен.");
     return true;
 }
 
@@ -29,7 +29,7 @@ std::optional<Lines> ReadStructureDescription(const Path& path, MessageSink& mes
     }
     if (std::filesystem::file_size(path, error) > kMaxDescriptionBytes) {
         messages.errorBox(u"Ошибка",
-                         u"Файл " + QuotedPath(path) + u" слишком велик для описания структуры. Импорт не выполнен.");
+                          u"Файл " + QuotedPath(path) + u" слишком велик для описания структуры. Импорт не выполнен.");
         return std::nullopt;
     }
     Lines lines = ReadTextLines(path, kMaxDescriptionBytes);
@@ -38,8 +38,8 @@ std::optional<Lines> ReadStructureDescription(const Path& path, MessageSink& mes
     const std::size_t groups = BlockGroupCount(lines);
     if (groups > kBlockTableSize) {
         messages.errorBox(u"Ошибка", u"Число блоков превышает допустимый предел: блоков в файле — " +
-                                        Decimal(static_cast<long long>(groups)) + u", в проекте помещается не более " +
-                                        Decimal(static_cast<long long>(kBlockTableSize)) + u". Импорт не выполнен.");
+                                         Decimal(static_cast<long long>(groups)) + u", в проекте помещается не более " +
+                                         Decimal(static_cast<long long>(kBlockTableSize)) + u". Импорт не выполнен.");
         return std::nullopt;
     }
     return lines;

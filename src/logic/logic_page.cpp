@@ -46,14 +46,14 @@ bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected,
         for (std::size_t later = p + 1; later < project.functions.size(); ++later) {
             if (Contains(project.functions[later].text, name)) {
                 messages.error(u"Ошибка! Функция уже используется в логике! Удалите все функции где задействована " +
-                              name);
+                               name);
                 return deleted;
             }
         }
         for (const Text& output : project.outputs) {
             if (BoundSource(output) == name) {
                 messages.error(u"Ошибка! Функция " + name + u" связана с дискретным выходом «" + output +
-                              u"»! Сначала развяжите выход.");
+                               u"»! Сначала развяжите выход.");
                 return deleted;
             }
         }

@@ -88,7 +88,7 @@ void RebuildStoredFunctionPrograms(Project& project, MessageSink& messages)
             changed += (changed.empty() ? u"" : u", ") + FunctionNameOf(project.functions[i].text);
     if (!changed.empty())
         messages.information(u"Программы функций " + changed +
-                            u" в файлах проекта отличались от построенных по тексту функций и построены заново.");
+                             u" в файлах проекта отличались от построенных по тексту функций и построены заново.");
     ReportUnusableFunctions(unusable, messages);
 }
 

@@ -47,7 +47,8 @@ Text InputMeaning(const Text& input)
 Text NoteOf(const Project& project, std::size_t blockIndex, const ParsedFunction& function)
 {
     const BreakerFailureInputs& inputs = function.breakerFailure;
-    Text note = function.name + u" — УРОВ" + Decimal(inputs.number) + u", вычисляет устройство по регистрам, которые "
+    Text note = function.name + u" — УРОВ" + Decimal(inputs.number) +
+                u", вычисляет устройство по регистрам, которые "
                 u"записывают образы блоков:";
     const std::vector<OutputTripTerms> registers = StoredRegisters(project, blockIndex, inputs.number);
     if (registers.empty())

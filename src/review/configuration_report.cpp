@@ -47,7 +47,8 @@ Text SideLines(const BlockRecord& block, bool outputs)
 
 ReportSection StructureSection(const Project& project)
 {
-    ReportSection section{u"Структура", {}, ReportTable{{u"Адрес", u"Блок", u"Тип", u"Входы", u"Выходы"}, {8, 30, 6, 28, 28}, {}}};
+    ReportSection section{
+        u"Структура", {}, ReportTable{{u"Адрес", u"Блок", u"Тип", u"Входы", u"Выходы"}, {8, 30, 6, 28, 28}, {}}};
     for (std::size_t b = 0; b < project.blockCount && b < project.blocks.size(); ++b) {
         const BlockRecord& block = project.blocks[b];
         section.table->rows.push_back({AddressText(block.address), block.name, Decimal(CodeOf(block.type)),
@@ -110,8 +111,8 @@ ReportSection BlockSection(const Project& project, std::size_t blockIndex)
     for (const Text& word : CheckWordTexts(block))
         checkWords += (checkWords.empty() ? u"" : u" ") + word;
     section.lines.push_back(u"Образ программы: " + Number(block.codeLength) + u" " +
-                            Text(PluralForm(block.codeLength, u"слово", u"слова", u"слов")) +
-                            u"; контрольные слова: " + checkWords + u".");
+                            Text(PluralForm(block.codeLength, u"слово", u"слова", u"слов")) + u"; контрольные слова: " +
+                            checkWords + u".");
     section.table = ReportTable{{u"Выход", u"Источник", u"Термы срабатывания"}, {28, 22, 50}, {}};
     const std::vector<OutputTripTerms> bound = TripTermsOfBlock(project, blockIndex);
     for (std::size_t side = 0; side < 2; ++side) {

@@ -13,8 +13,8 @@
 
 struct ReportTable {
     std::vector<Text> head;
-    std::vector<int> widths;               // relative column widths
-    std::vector<std::vector<Text>> rows;   // a cell's lines are separated by "\n"
+    std::vector<int> widths;             // relative column widths
+    std::vector<std::vector<Text>> rows; // a cell's lines are separated by "\n"
 };
 
 struct ReportSection {

@@ -100,7 +100,8 @@ void WarnUnusedFunctions(const Project& project, const FunctionUse& use, std::ve
     const std::set<std::size_t> reached = FunctionsOutputsUse(project, use);
     for (const std::size_t i : use.usable)
         if (!reached.contains(i))
-            messages.push_back({Severity::warning, u"Предупреждение: функция " + FunctionNameOf(project.functions[i].text) +
+            messages.push_back({Severity::warning, u"Предупреждение: функция " +
+                                                       FunctionNameOf(project.functions[i].text) +
                                                        u" не используется ни одним выходом."});
 }
 
@@ -141,8 +142,7 @@ void WarnLongPrograms(const Project& project, std::vector<Message>& messages)
             continue;
         messages.push_back({Severity::warning, u"Предупреждение: программа блока «" + block.name + u"» занимает " +
                                                    Decimal(static_cast<long long>(block.programList->size())) +
-                                                   u" строк из " + Decimal(kMaxProgramLines) +
-                                                   u" допустимых."});
+                                                   u" строк из " + Decimal(kMaxProgramLines) + u" допустимых."});
     }
 }
 
@@ -151,16 +151,15 @@ void WarnLongPrograms(const Project& project, std::vector<Message>& messages)
 std::vector<Message> GenerationSummary(const Project& project)
 {
     std::vector<Message> messages;
-    messages.push_back({Severity::information, u"Блоков с программами: " +
-                                                   Decimal(static_cast<long long>(project.generatedBlocks.size())) +
-                                                   u" из " + Decimal(static_cast<long long>(BlocksWithBoundOutputs(project))) +
-                                                   u" со связанными выходами."});
+    messages.push_back({Severity::information,
+                        u"Блоков с программами: " + Decimal(static_cast<long long>(project.generatedBlocks.size())) +
+                            u" из " + Decimal(static_cast<long long>(BlocksWithBoundOutputs(project))) +
+                            u" со связанными выходами."});
     const std::size_t size = project.structureFile.size();
-    messages.push_back({Severity::information, u"Файл структуры: " + ByteCount(size) + u" из " +
-                                                   Decimal(kStructureFileLimit) + u" допустимых (" +
-                                                   Decimal(static_cast<long long>((size * 100 + kStructureFileLimit / 2) /
-                                                                                  kStructureFileLimit)) +
-                                                   u" %)."});
+    messages.push_back(
+        {Severity::information,
+         u"Файл структуры: " + ByteCount(size) + u" из " + Decimal(kStructureFileLimit) + u" допустимых (" +
+             Decimal(static_cast<long long>((size * 100 + kStructureFileLimit / 2) / kStructureFileLimit)) + u" %)."});
     messages.push_back({Severity::information, FingerprintLine(project)});
 
     const FunctionUse use = NamesOfFunctions(project);

@@ -88,8 +88,7 @@ private slots:
                  f.dialogs->suggestedReport->c_str());
         QCOMPARE(f.dialogs->suggestedReport->extension().string(), std::string(".pdf"));
         QVERIFY(std::filesystem::exists(pdf));
-        QCOMPARE(f.find<QStatusBar>(ObjectName::StatusBar)->currentMessage(),
-                 Q(ReportSavedStatus(pdf)));
+        QCOMPARE(f.find<QStatusBar>(ObjectName::StatusBar)->currentMessage(), Q(ReportSavedStatus(pdf)));
 
         const std::filesystem::path text = folder / "report.txt";
         QCOMPARE(std::system(("pdftotext -enc UTF-8 '" + pdf.string() + "' '" + text.string() + "'").c_str()), 0);
@@ -154,16 +153,17 @@ private slots:
         TarvelWindow f;
         QStringList captions;
         const QList<QLabel*> labels = f.find<QWidget>(ObjectName::WritePage)->findChildren<QLabel*>();
-        for (const char* name : {ObjectName::GeneratedBlockList, ObjectName::BlockProgramView,
-                                 ObjectName::GenerationSummary}) {
+        for (const char* name :
+             {ObjectName::GeneratedBlockList, ObjectName::BlockProgramView, ObjectName::GenerationSummary}) {
             QWidget* box = f.find<QWidget>(name);
-            const auto label = std::find_if(labels.begin(), labels.end(), [box](QLabel* l) { return l->buddy() == box; });
+            const auto label =
+                std::find_if(labels.begin(), labels.end(), [box](QLabel* l) { return l->buddy() == box; });
             QVERIFY2(label != labels.end(), name);
             captions << (*label)->text();
         }
-        QCOMPARE(captions, (QStringList{QStringLiteral("Блоки с программами:"),
-                                        QStringLiteral("Программа выделенного блока:"),
-                                        QStringLiteral("Итог генерации и предупреждения:")}));
+        QCOMPARE(captions,
+                 (QStringList{QStringLiteral("Блоки с программами:"), QStringLiteral("Программа выделенного блока:"),
+                              QStringLiteral("Итог генерации и предупреждения:")}));
     }
 
     // The program view shows the changed function's program after "Изменить" and "OK".
@@ -215,9 +215,9 @@ private slots:
             QVERIFY(editor->isVisible());
             const QRect placed = editor->frameGeometry();
             QVERIFY(QApplication::primaryScreen()->availableGeometry().contains(placed));
-            for (const char* name : {ObjectName::SensorList, ObjectName::DiscreteInputList, ObjectName::FunctionList,
-                                     ObjectName::AddFunctionButton, ObjectName::ChangeFunctionButton,
-                                     ObjectName::DeleteFunctionsButton})
+            for (const char* name :
+                 {ObjectName::SensorList, ObjectName::DiscreteInputList, ObjectName::FunctionList,
+                  ObjectName::AddFunctionButton, ObjectName::ChangeFunctionButton, ObjectName::DeleteFunctionsButton})
                 QVERIFY2(!placed.intersects(OnScreen(f.find<QWidget>(name))), name);
 
             editor->move(40, 420);

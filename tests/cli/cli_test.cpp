@@ -167,8 +167,8 @@ TEST_F(CliFixture, ErrorMessagesGoToStandardErrorWithANonZeroExit)
 
 TEST_F(CliFixture, HelpAndVersionAnswerOnStandardOutput)
 {
-    for (const std::vector<std::string>& help : {std::vector<std::string>{"--help"}, {"generate", "--help"},
-                                                 {"simulate", kTarvel, "--help"}}) {
+    for (const std::vector<std::string>& help :
+         {std::vector<std::string>{"--help"}, {"generate", "--help"}, {"simulate", kTarvel, "--help"}}) {
         const CliRun result = run(help);
         EXPECT_EQ(result.code, 0) << help.back();
         EXPECT_EQ(result.out, CliUsage());
@@ -246,19 +246,18 @@ TEST(CliDialogs, YesAnswers)
 TEST(GenerationReport, EscapesTextsAndKeepsItsKeysInOrder)
 {
     const auto project = std::make_unique<Project>();
-    EXPECT_EQ(GenerationReportJson(*project, {u"\"Q\"\\\n\x01", u"ВОД"}),
-              "{\n"
-              "  \"functions\": [],\n"
-              "  \"outputs\": [],\n"
-              "  \"blocks\": [],\n"
-              "  \"generated\": [],\n"
-              "  \"structureFileSize\": 0,\n"
-              "  \"messages\": [\n"
-              "    \"\\\"Q\\\"\\\\\\n\\u0001\",\n"
-              "    \"ВОД\"\n"
-              "  ],\n"
-              "  \"fingerprint\": \"\"\n"
-              "}\n");
+    EXPECT_EQ(GenerationReportJson(*project, {u"\"Q\"\\\n\x01", u"ВОД"}), "{\n"
+                                                                          "  \"functions\": [],\n"
+                                                                          "  \"outputs\": [],\n"
+                                                                          "  \"blocks\": [],\n"
+                                                                          "  \"generated\": [],\n"
+                                                                          "  \"structureFileSize\": 0,\n"
+                                                                          "  \"messages\": [\n"
+                                                                          "    \"\\\"Q\\\"\\\\\\n\\u0001\",\n"
+                                                                          "    \"ВОД\"\n"
+                                                                          "  ],\n"
+                                                                          "  \"fingerprint\": \"\"\n"
+                                                                          "}\n");
 }
 
 TEST_F(CliFixture, VerifyFindsNoMismatchInTheExamples)
@@ -490,8 +489,8 @@ TEST_F(CliFixture, SimulateRunsTheImagesForTheInputsSet)
         EXPECT_EQ(output["value"], 0);
 
     // O001 = A000 + МТЗ 001, A000 = ВОД 001 · ВОД 002; a later setting wins.
-    const CliRun both = run({"simulate", kTarvel, "--tarvel", "--set", "ВОД 001=1", "--set", "ВОД 002=0", "--set",
-                             "ВОД 002=1"});
+    const CliRun both =
+        run({"simulate", kTarvel, "--tarvel", "--set", "ВОД 001=1", "--set", "ВОД 002=0", "--set", "ВОД 002=1"});
     ASSERT_EQ(both.code, 0) << both.err;
     const Json lit = Json::parse(both.out);
     EXPECT_EQ(lit["outputs"][0]["value"], 1);
@@ -570,11 +569,11 @@ TEST_F(CliFixture, ReportPrintsTheConfigurationAsSearchableText)
     const std::string fingerprint = Json::parse(ReadFileBytes(dir / "report.json"))["fingerprint"];
 
     const std::string text = PdfText(pdf);
-    for (const std::string& expected : std::vector<std::string>{"Конфигурация УДЗ", "mini_Tarvel 1.00", "Отпечаток конфигурации", fingerprint,
-          "КСД-1 Ячейка 1 Ввод 1", "КСД-1 Ячейка 2 Секционный выключатель", "КСД-2 Ячейка 3 Отходящая линия",
-          "КРЛ-1 Ввод 1 Q1", "КРЛ-1 Секционный выключатель Q2", "КРЛ-2 Отходящая линия Q3",
-          "КЦУ Центральный блок управления", "A000{A(ВОД 001,ВОД 002)}", "Термы срабатывания", "Проверил",
-          "Утвердил", "ps12.txt"})
+    for (const std::string& expected : std::vector<std::string>{
+             "Конфигурация УДЗ", "mini_Tarvel 1.00", "Отпечаток конфигурации", fingerprint, "КСД-1 Ячейка 1 Ввод 1",
+             "КСД-1 Ячейка 2 Секционный выключатель", "КСД-2 Ячейка 3 Отходящая линия", "КРЛ-1 Ввод 1 Q1",
+             "КРЛ-1 Секционный выключатель Q2", "КРЛ-2 Отходящая линия Q3", "КЦУ Центральный блок управления",
+             "A000{A(ВОД 001,ВОД 002)}", "Термы срабатывания", "Проверил", "Утвердил", "ps12.txt"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     // The fingerprint on every page.
     for (const std::string& page : Pages(text))

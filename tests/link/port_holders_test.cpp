@@ -1,7 +1,7 @@
 #include "link/port_holders.h"
 
-#include "support/pty_control_block.h"
 #include "link/tty_bridge.h"
+#include "support/pty_control_block.h"
 
 #include <gtest/gtest.h>
 

@@ -32,7 +32,8 @@ TEST(ConfigurationReport, HoldsTheStructureTheFunctionsAndWhatEachBlockWillDo)
     ASSERT_TRUE(GenerateConfiguration(*project, dialogs));
     ASSERT_FALSE(ReportUnavailableReason(*project));
 
-    const ConfigurationReport report = BuildConfigurationReport(*project, {u"/p/ps12.uul", u"01.02.2027 10:30", u"1.00"});
+    const ConfigurationReport report =
+        BuildConfigurationReport(*project, {u"/p/ps12.uul", u"01.02.2027 10:30", u"1.00"});
     const Text fingerprint = ConfigurationFingerprint(*project);
     EXPECT_EQ(report.facts[0], (std::pair<Text, Text>{u"Файл проекта", u"/p/ps12.uul"}));
     EXPECT_EQ(report.facts[1], (std::pair<Text, Text>{u"Дата и время", u"01.02.2027 10:30"}));
@@ -44,7 +45,7 @@ TEST(ConfigurationReport, HoldsTheStructureTheFunctionsAndWhatEachBlockWillDo)
     ASSERT_TRUE(structure);
     ASSERT_EQ(structure->rows.size(), project->blockCount);
     EXPECT_EQ(structure->rows[3], (std::vector<Text>{u"004", u"КРЛ-1 Ввод 1 Q1", u"5", u"—",
-                                                      u"1: «Откл Q1» ← O001\n2: «Запрет АПВ Q1» — не связан"}));
+                                                     u"1: «Откл Q1» ← O001\n2: «Запрет АПВ Q1» — не связан"}));
     const ReportTable* functions = TableOf(report, u"Функции");
     ASSERT_TRUE(functions);
     ASSERT_EQ(functions->rows.size(), project->functions.size());
@@ -75,8 +76,8 @@ TEST(ConfigurationReport, HoldsTheStructureTheFunctionsAndWhatEachBlockWillDo)
                 continue;
             ASSERT_LT(row, section->table->rows.size());
             const std::vector<Text>& cells = section->table->rows[row++];
-            const auto bound = std::find_if(terms.begin(), terms.end(),
-                                            [side](const OutputTripTerms& t) { return t.output == side; });
+            const auto bound =
+                std::find_if(terms.begin(), terms.end(), [side](const OutputTripTerms& t) { return t.output == side; });
             if (bound == terms.end()) {
                 EXPECT_EQ(cells[1], u"не связан");
                 EXPECT_EQ(cells[2], u"не срабатывает");

@@ -60,8 +60,8 @@ TEST(GenerationSummary, SaysWhatTheGenerationDidAndWhatLooksWrong)
                                  u"блока не записывает её Т-вход и М-вход.",
                                  u"Предупреждение: функция УРОВ U004 не записывается в устройство — ни один образ "
                                  u"блока не записывает её Т-вход и М-вход."}));
-    EXPECT_TRUE(std::none_of(summary.begin(), summary.end(),
-                             [](const Message& m) { return m.severity == Severity::error; }));
+    EXPECT_TRUE(
+        std::none_of(summary.begin(), summary.end(), [](const Message& m) { return m.severity == Severity::error; }));
 }
 
 TEST(GenerationSummary, WarnsOfWhatNoOutputOrFunctionUses)
@@ -112,10 +112,10 @@ TEST(GenerationSummary, WarnsOfSignalsNothingUsesAndOfLongPrograms)
     ASSERT_TRUE(GenerateConfiguration(*project, dialogs));
     std::vector<Text> warnings = TextsOf(GenerationSummary(*project), Severity::warning);
     // The kind is said once: the sensor's name already begins with «ВОД».
-    EXPECT_EQ(warnings,
-              (std::vector<Text>{u"Предупреждение: датчик ВОД 002 не используется ни одной функцией и ни одним выходом.",
-                                 u"Предупреждение: дискретный вход МТЗ 001 не используется ни одной функцией "
-                                 u"и ни одним выходом (блок «КСД-1 Ячейка», адрес 001, вход 2: «МТЗ 1»)."}));
+    EXPECT_EQ(warnings, (std::vector<Text>{
+                            u"Предупреждение: датчик ВОД 002 не используется ни одной функцией и ни одним выходом.",
+                            u"Предупреждение: дискретный вход МТЗ 001 не используется ни одной функцией "
+                            u"и ни одним выходом (блок «КСД-1 Ячейка», адрес 001, вход 2: «МТЗ 1»)."}));
 
     // A program close to the line limit: judged by its line count.
     relay.programList->resize(kNearProgramLineLimit, u"ORL ВОД 001");
