@@ -4,9 +4,8 @@
 #include "codegen/image_decode.h"
 #include "codegen/operand.h"
 #include "program/one_bit_machine.h"
-#include "program/operand_names.h"
-
 #include "program/operand_codes.h"
+#include "program/operand_names.h"
 
 #include <algorithm>
 #include <map>
@@ -15,10 +14,6 @@
 namespace {
 
 constexpr std::size_t kNodeLimit = 4'000'000;
-
-} // namespace
-
-namespace {
 
 // The block's image run on decision diagrams, or none when it is no program.
 struct ImageRun {
