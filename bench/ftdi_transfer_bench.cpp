@@ -14,7 +14,7 @@
 //                own_ms at most 0.5 ms above tty_own_ms.
 
 #include "link/ftdi_bridge.h"
-#include "link/pty_control_block.h"
+#include "support/pty_control_block.h"
 #include "link/transfer.h"
 #include "link/tty_bridge.h"
 #include "link_bench_project.h"

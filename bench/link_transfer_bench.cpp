@@ -4,10 +4,10 @@
 // than the frames and the 4-byte replies need on the wire. Target: at most 1.10.
 
 #include "link/frame_sequence.h"
-#include "link/pty_control_block.h"
 #include "link/transfer.h"
 #include "link/tty_bridge.h"
 #include "link_bench_project.h"
+#include "support/pty_control_block.h"
 #include "support/recording_dialogs.h"
 
 #include <benchmark/benchmark.h>

@@ -13,7 +13,7 @@
 #include "app/object_names.h"
 #include "cli/run_cli.h"
 #include "link/bridge_choice.h"
-#include "link/pty_control_block.h"
+#include "support/pty_control_block.h"
 #include "support/recording_dialogs.h"
 
 #include <QAbstractButton>

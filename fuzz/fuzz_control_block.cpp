@@ -5,8 +5,8 @@
 #include "fuzz_support.h"
 #include "link/frame_sequence.h"
 #include "link/reply.h"
-#include "link/simulated_control_block.h"
 #include "program/crc16.h"
+#include "support/simulated_control_block.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

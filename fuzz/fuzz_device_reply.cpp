@@ -7,9 +7,9 @@
 #include "link/manual_clock.h"
 #include "link/reply.h"
 #include "link/reply_receiver.h"
-#include "link/simulated_control_block.h"
 #include "link/transfer.h"
 #include "program/crc16.h"
+#include "support/simulated_control_block.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -40,9 +40,14 @@ struct FuzzDialogs : UserDialogs {
     }
     SaveChangesAnswer askSaveChanges(const Text&) override { return SaveChangesAnswer::cancel; }
     bool askReplaceProject(const Text&) override { return false; }
+    bool askStopWriteToClose(const Text&) override { return false; }
     std::optional<std::filesystem::path> chooseTextFile() override { return std::nullopt; }
     std::optional<std::filesystem::path> chooseProjectToOpen() override { return std::nullopt; }
     std::optional<std::filesystem::path> chooseProjectToSave() override { return std::nullopt; }
+    std::optional<std::filesystem::path> chooseReportToSave(const std::filesystem::path&) override
+    {
+        return std::nullopt;
+    }
 };
 
 // The folders of this process under the temporary directory, removed at exit.

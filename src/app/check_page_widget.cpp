@@ -5,6 +5,7 @@
 #include "app/page_widgets.h"
 
 #include "codegen/trip_terms.h"
+#include "review/breaker_failure_note.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,9 +100,11 @@ CheckPageWidget::CheckPageWidget(CommandRunner& runner, QWidget* parent)
     (new QVBoxLayout(functionGroup))->addWidget(functionList_);
 
     auto* columns = new QHBoxLayout;
-    columns->addWidget(inputGroup, 2);
-    columns->addWidget(outputGroup, 5);
-    columns->addWidget(functionGroup, 2);
+    // The outputs' table takes what the short signal and function names leave,
+    // so that block and output names are not cut short at 1024×768.
+    columns->addWidget(inputGroup, 1);
+    columns->addWidget(outputGroup, 6);
+    columns->addWidget(functionGroup, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(status_);
     layout->addLayout(columns, 1);
@@ -296,9 +299,14 @@ void CheckPageWidget::showTripTerms()
         if (row >= check_.outputs.size())
             return;
         const CheckOutputRow& output = check_.outputs[row];
-        for (const OutputTripTerms& terms : TripTermsOfBlock(project, output.blockIndex))
-            if (terms.output == output.output)
-                tripTermsView_->setPlainText(Q(u"Выход «" + output.outputText + u"» ← " + output.source +
-                                               u" срабатывает при:\n" + TripTermsText(terms)));
+        for (const OutputTripTerms& terms : TripTermsOfBlock(project, output.blockIndex)) {
+            if (terms.output != output.output)
+                continue;
+            Text text = u"Выход «" + output.outputText + u"» ← " + output.source + u" срабатывает при:\n" +
+                        TripTermsText(terms);
+            for (const Text& note : BreakerFailureNotes(project, output.blockIndex, terms))
+                text += u"\n\n" + note;
+            tripTermsView_->setPlainText(Q(text));
+        }
     });
 }

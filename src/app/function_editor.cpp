@@ -3,13 +3,16 @@
 #include "app/app_text.h"
 #include "app/object_names.h"
 #include "app/page_widgets.h"
+#include "app/user_settings.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -17,6 +20,8 @@
 #include <iterator>
 
 namespace {
+
+constexpr char kPlaceKey[] = "functionEditor/place";
 
 struct KindButton {
     FunctionKind kind;
@@ -110,6 +115,25 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedS
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &TForm1::cancelRequested);
 }
 
+void TForm1::showBeside(const EditorNeighbourhood& around)
+{
+    if (isVisible())
+        return;
+    const QScreen* screen = QGuiApplication::screenAt(around.keepClear.center());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen->availableGeometry();
+    // The frame the window manager adds is known once the editor was shown; guess it before.
+    const QSize frame = frameGeometry().size().expandedTo(size() + QSize(0, 30));
+    if (!keptPlace_) {
+        const QVariant saved = UserSettings().value(QString::fromLatin1(kPlaceKey));
+        if (saved.canConvert<QPoint>() && saved.isValid())
+            keptPlace_ = saved.toPoint();
+    }
+    move(keptPlace_ ? KeepOnScreen(*keptPlace_, frame, available) : FunctionEditorPlace(around, frame, available));
+    show();
+}
+
 void TForm1::showState(const FunctionEditorState& state)
 {
     setWindowTitle(state.editMode ? QStringLiteral("Изменение функции ") + Q(state.editedFunctionName)
@@ -152,6 +176,9 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // Where the engineer left it, for the next time and the next run.
+    keptPlace_ = pos();
+    UserSettings().setValue(QString::fromLatin1(kPlaceKey), *keptPlace_);
     if (!event->spontaneous())
         emit closed();
 }

@@ -3,9 +3,13 @@
 // the editor state the main window keeps and reports what the user asks.
 #pragma once
 
+#include "app/editor_place.h"
+
 #include "logic/function_editor.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class QGroupBox;
 class QListWidget;
@@ -18,6 +22,9 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
 
     void showState(const FunctionEditorState& state);
+    // Shows the editor where it was last (in this run or an earlier one), or
+    // the first time beside the argument lists of `around`.
+    void showBeside(const EditorNeighbourhood& around);
     std::vector<std::size_t> selectedArguments() const;
     std::vector<std::size_t> selectedMInputs() const;
 
@@ -54,4 +61,5 @@ private:
     QListWidget* mInputList_ = nullptr;
     QGroupBox* mInputGroup_ = nullptr;
     QRadioButton* kindButtons_[3] = {};
+    std::optional<QPoint> keptPlace_;
 };

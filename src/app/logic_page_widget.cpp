@@ -39,12 +39,12 @@ LogicPageWidget::LogicPageWidget(CommandRunner& runner, FunctionEditorState& edi
 {
     setObjectName(QString::fromLatin1(ObjectName::LogicPage));
 
-    auto* sensorGroup = MakeGroup(QStringLiteral("ВОД"), this);
+    auto* sensorGroup = sensorGroup_ = MakeGroup(QStringLiteral("ВОД"), this);
     sensorList_ = MakeListBox(ObjectName::SensorList, QStringLiteral("Список ВОД"),
                               QAbstractItemView::ExtendedSelection, sensorGroup);
     (new QVBoxLayout(sensorGroup))->addWidget(sensorList_);
 
-    auto* inputGroup = MakeGroup(QStringLiteral("Д.входы"), this);
+    auto* inputGroup = inputGroup_ = MakeGroup(QStringLiteral("Д.входы"), this);
     discreteInputList_ = MakeListBox(ObjectName::DiscreteInputList, QStringLiteral("Список дискретных входов"),
                                      QAbstractItemView::ExtendedSelection, inputGroup);
     (new QVBoxLayout(inputGroup))->addWidget(discreteInputList_);
@@ -61,6 +61,7 @@ LogicPageWidget::LogicPageWidget(CommandRunner& runner, FunctionEditorState& edi
     functionList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     programView_ = MakeListBox(ObjectName::FunctionProgramView, QStringLiteral("Программа функции"),
                                QAbstractItemView::SingleSelection, functionGroup);
+    functionButtons_ = {addButton, changeButton, deleteButton};
     auto* functionButtons = new QHBoxLayout;
     functionButtons->addWidget(addButton);
     functionButtons->addWidget(changeButton);
@@ -127,7 +128,22 @@ void LogicPageWidget::showProject(const Project& project)
     showSignalLists(project);
     showFunctions(project);
     programView_->clear();
+    shownProgramRow_.reset();
     editorWindow_.showState(editor_);
+}
+
+void LogicPageWidget::followProject(const Project& project)
+{
+    if (!shownProgramRow_)
+        return;
+    if (*shownProgramRow_ >= project.functions.size() || project.functions.size() != shownProgramListSize_) {
+        programView_->clear();
+        shownProgramRow_.reset();
+        return;
+    }
+    const std::vector<Text> view = FunctionProgramView(project, *shownProgramRow_);
+    if (ListTexts(programView_) != view)
+        FillListBox(programView_, view);
 }
 
 void LogicPageWidget::openFunctionEditor()
@@ -152,6 +168,8 @@ void LogicPageWidget::showFunctionProgram()
         if (editorWindow_.isVisible() || !row)
             return;
         FillListBox(programView_, FunctionProgramView(project, *row));
+        shownProgramRow_ = *row;
+        shownProgramListSize_ = project.functions.size();
     });
 }
 
@@ -169,10 +187,8 @@ void LogicPageWidget::changeFunction()
 void LogicPageWidget::deleteFunctions()
 {
     runner_.runCommand([this](Project& project, UserDialogs& dialogs) {
-        if (DeleteFunctions(project, selection().functions.selected, dialogs)) {
+        if (DeleteFunctions(project, selection().functions.selected, dialogs))
             showFunctions(project);
-            programView_->clear();
-        }
     });
 }
 
@@ -260,9 +276,18 @@ void LogicPageWidget::showEditor()
 {
     clearSelections(false);
     editorWindow_.showState(editor_);
-    editorWindow_.show();
+    editorWindow_.showBeside(editorNeighbourhood());
     editorWindow_.raise();
     editorWindow_.activateWindow();
+}
+
+EditorNeighbourhood LogicPageWidget::editorNeighbourhood() const
+{
+    auto onScreen = [](const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
+    QRect lists = onScreen(sensorGroup_).united(onScreen(inputGroup_)).united(onScreen(functionList_));
+    for (const QWidget* button : functionButtons_)
+        lists = lists.united(onScreen(button));
+    return {lists, onScreen(programView_)};
 }
 
 LogicSelection LogicPageWidget::selection() const

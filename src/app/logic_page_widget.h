@@ -6,10 +6,14 @@
 #pragma once
 
 #include "app/command_runner.h"
+#include "app/editor_place.h"
 
 #include "logic/function_editor.h"
 
 #include <QWidget>
+
+#include <array>
+#include <optional>
 
 class QListWidget;
 class TForm1;
@@ -23,6 +27,9 @@ public:
     // Every list of the project as it is now, an empty program view, and the
     // editor's state (after undo, redo or a command that failed half-way).
     void showProject(const Project& project);
+    // After every command: the program view follows the function it shows
+    // (its program after "Изменить" and "OK"), or empties when that entry is gone.
+    void followProject(const Project& project);
 
 private:
     // Commands of the page
@@ -43,12 +50,16 @@ private:
 
     void connectEditor();
     void showEditor();
+    EditorNeighbourhood editorNeighbourhood() const;
     LogicSelection selection() const;
     void clearSelections(bool outputsToo);
     void showSignalLists(const Project& project);
     void showFunctions(const Project& project);
 
     CommandRunner& runner_;
+    QWidget* sensorGroup_ = nullptr;
+    QWidget* inputGroup_ = nullptr;
+    std::array<QWidget*, 3> functionButtons_{}; // "Добавить", "Изменить", "Удалить"
     FunctionEditorState& editor_;
     TForm1& editorWindow_;
     QListWidget* sensorList_ = nullptr;
@@ -56,4 +67,7 @@ private:
     QListWidget* functionList_ = nullptr;
     QListWidget* programView_ = nullptr;
     QListWidget* outputList_ = nullptr;
+    // The entry the program view shows, and the length of the function list then.
+    std::optional<std::size_t> shownProgramRow_;
+    std::size_t shownProgramListSize_ = 0;
 };

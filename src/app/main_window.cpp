@@ -112,10 +112,7 @@ void TForm2::runCommand(const Command& command)
     // Every change of the work is one step to undo, a failed command's too.
     history_.commandEnded(project_, projectFile_);
     showProjectState();
-    // The pages that show what the project's generation means follow any change.
-    if (checkPage_ != nullptr)
-        checkPage_->projectMayHaveChanged();
-    writePage_->projectMayHaveChanged(project_);
+    followProject();
 }
 
 void TForm2::buildToolBar()
@@ -177,7 +174,7 @@ void TForm2::buildToolBar()
 // "Отчёт": a click shows the print preview; its menu also saves a PDF file.
 void TForm2::addReportButton(QToolBar& toolBar)
 {
-    reportActions_ = new ReportActions(*this, *this);
+    reportActions_ = new ReportActions(*this, *this, [this] { return projectFile_; });
     toolBar.addSeparator();
     QAction* report = toolBar.addAction(QStringLiteral("Отчёт"));
     report->setToolTip(QStringLiteral("Отчёт о конфигурации: предварительный просмотр, печать, PDF"));
@@ -254,8 +251,11 @@ bool TForm2::saveProject(bool chooseFile)
         const std::optional<std::filesystem::path> written = chooseFile || !projectFile_
                                                                  ? SaveProject(project, dialogs)
                                                                  : SaveProjectInPlace(project, *projectFile_, dialogs);
-        if (!written)
+        if (!written) {
+            // Whatever the status line said of an earlier save is no longer the news.
+            statusBar()->showMessage(QStringLiteral("Проект не сохранён."));
             return;
+        }
         projectFile_ = *written;
         history_.markSaved(project, projectFile_);
         recentProjects_->remember(*written);
@@ -289,12 +289,14 @@ void TForm2::runImportOf(Project& project, const std::filesystem::path& file, Im
     import(project, file, dialogs);
 }
 
+// A command like every other: the history already holds the version it puts
+// back, so the step is no new change to record.
 void TForm2::stepThroughHistory(HistoryStep step)
 {
-    if (writePage_->isWriting() || !(history_.*step)(project_, projectFile_))
-        return;
-    showProject();
-    showProjectState();
+    runCommand([this, step](Project& project, UserDialogs&) {
+        if ((history_.*step)(project, projectFile_))
+            showProject();
+    });
 }
 
 bool TForm2::maySetProjectAside()
@@ -322,7 +324,13 @@ void TForm2::showProject()
 {
     structurePage_->showNewProject(project_);
     logicPage_->showProject(project_);
-    writePage_->showGeneratedBlocks(project_);
+    followProject();
+}
+
+void TForm2::followProject()
+{
+    logicPage_->followProject(project_);
+    writePage_->showProject(project_);
     if (checkPage_ != nullptr)
         checkPage_->projectMayHaveChanged();
 }
@@ -348,7 +356,7 @@ void TForm2::closeEvent(QCloseEvent* event)
     // asked to stop, and the window closes once it has.
     if (writePage_->isWriting()) {
         event->ignore();
-        writePage_->stopForClose();
+        writePage_->stopForClose(*dialogs_);
         return;
     }
     // Unsaved work is never dropped without a word.

@@ -1,5 +1,5 @@
 // The main window: owns the project, its file and edit history, the function
-// editor's state and the dialogs; shows the project on three pages under a
+// editor's state and the dialogs; shows the project on four pages under a
 // tool bar and runs every command of the pages, the tool bar and the
 // function editor. Opening, saving and importing replace or store the whole
 // project and are its own, as are undo and redo.
@@ -83,6 +83,10 @@ private:
     void showNewProject();
     // Every page from the project as it is now.
     void showProject();
+    // The one refresh after every command (undo and redo are commands too):
+    // what the pages show of the project's generation and the function
+    // program in view follow the project as it is now.
+    void followProject();
     // The title with the project's name and its unsaved mark, and the undo and redo buttons.
     void showProjectState();
 

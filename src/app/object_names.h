@@ -70,6 +70,7 @@ constexpr const char* CheckTripTerms = "CheckTripTerms";
 constexpr const char* OpenProjectDialog = "OpenDialog1";
 constexpr const char* SaveProjectDialog = "SaveDialog1";
 constexpr const char* OpenTextFileDialog = "OpenTextFileDialog1";
+constexpr const char* SaveReportDialog = "SaveReportDialog";
 constexpr const char* SaveChangesBox = "SaveChangesBox";
 constexpr const char* LongMessageBox = "LongMessageBox";
 constexpr const char* LongMessageText = "LongMessageText";

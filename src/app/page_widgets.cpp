@@ -40,6 +40,14 @@ void KeepSelectionVisible(QWidget* widget)
     widget->setPalette(palette);
 }
 
+std::vector<Text> ListTexts(const QListWidget* list)
+{
+    std::vector<Text> texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts.push_back(U(list->item(row)->text()));
+    return texts;
+}
+
 void FillListBox(QListWidget* list, const std::vector<Text>& texts)
 {
     list->clear();

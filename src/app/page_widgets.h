@@ -22,6 +22,8 @@ QGroupBox* MakeGroup(const QString& title, QWidget* parent);
 // Keeps the selection's colours when the control loses focus.
 void KeepSelectionVisible(QWidget* widget);
 
+// The texts a list box shows, top to bottom.
+std::vector<Text> ListTexts(const QListWidget* list);
 // Replaces the list box's entries with the texts, in their order.
 void FillListBox(QListWidget* list, const std::vector<Text>& texts);
 

@@ -24,9 +24,12 @@ constexpr std::size_t kMaxPlainBoxLines = 25;
 constexpr std::size_t kMaxPlainBoxCharacters = 2500;
 
 std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, const char* objectName, const QString& filter,
-                                                   const QString& suffix, QFileDialog::AcceptMode mode)
+                                                   const QString& suffix, QFileDialog::AcceptMode mode,
+                                                   const QString& suggested = QString())
 {
     QFileDialog dialog(parent);
+    if (!suggested.isEmpty())
+        dialog.selectFile(suggested);
     dialog.setObjectName(QString::fromLatin1(objectName));
     dialog.setNameFilter(filter);
     dialog.setOption(QFileDialog::HideNameFilterDetails); // shows "mini_Tarvel Project", "TextFiles"
@@ -138,6 +141,15 @@ bool QtUserDialogs::askReplaceProject(const Text& text)
     return RunModal(box, parent_) == QMessageBox::Yes;
 }
 
+bool QtUserDialogs::askStopWriteToClose(const Text& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("mini_Tarvel"), Q(text), QMessageBox::Yes | QMessageBox::No,
+                    parent_);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return RunModal(box, parent_) == QMessageBox::Yes;
+}
+
 std::optional<std::filesystem::path> QtUserDialogs::chooseTextFile()
 {
     return RunFileDialog(parent_, ObjectName::OpenTextFileDialog, QStringLiteral("TextFiles (*.txt)"),
@@ -155,4 +167,11 @@ std::optional<std::filesystem::path> QtUserDialogs::chooseProjectToSave()
     // QFileDialog asks before it overwrites an existing file.
     return RunFileDialog(parent_, ObjectName::SaveProjectDialog, QStringLiteral("mini_Tarvel Project (*.uul)"),
                          QStringLiteral("uul"), QFileDialog::AcceptSave);
+}
+
+std::optional<std::filesystem::path> QtUserDialogs::chooseReportToSave(const std::filesystem::path& suggested)
+{
+    // QFileDialog asks before it overwrites an existing file.
+    return RunFileDialog(parent_, ObjectName::SaveReportDialog, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
+                         QFileDialog::AcceptSave, QString::fromStdString(suggested.string()));
 }

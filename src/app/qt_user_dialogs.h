@@ -17,9 +17,11 @@ public:
     bool askYesNo(const Text& text) override;
     SaveChangesAnswer askSaveChanges(const Text& text) override;
     bool askReplaceProject(const Text& text) override;
+    bool askStopWriteToClose(const Text& text) override;
     std::optional<std::filesystem::path> chooseTextFile() override;
     std::optional<std::filesystem::path> chooseProjectToOpen() override;
     std::optional<std::filesystem::path> chooseProjectToSave() override;
+    std::optional<std::filesystem::path> chooseReportToSave(const std::filesystem::path& suggested) override;
 
 private:
     QWidget* parent_;

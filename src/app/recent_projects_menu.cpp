@@ -2,20 +2,13 @@
 
 #include "app/app_text.h"
 #include "app/object_names.h"
+#include "app/user_settings.h"
 #include "persist/project_names.h"
 #include "persist/recent_projects.h"
-
-#include <QSettings>
 
 namespace {
 
 constexpr char kKey[] = "recentProjects";
-
-QSettings UserSettings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("mini_Tarvel"),
-                     QStringLiteral("mini_Tarvel"));
-}
 
 } // namespace
 

@@ -2,32 +2,33 @@
 
 #include "app/app_text.h"
 
-#include "app/report/report_document.h"
-#include "app/report/report_pdf.h"
+#include "print/report_document.h"
+#include "print/report_pdf.h"
 #include "review/configuration_report.h"
 
 #include "mt_version.h"
 
-#include <QFileDialog>
+#include <QDir>
+#include <QMainWindow>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QWidget>
+#include <QStatusBar>
 
 namespace {
 
-// The project file is the one the window shows (its window file path), when it has one.
-ConfigurationReport ReportOf(const Project& project, const QWidget& window)
+ConfigurationReport ReportOf(const Project& project, const std::optional<std::filesystem::path>& projectFile)
 {
-    return BuildConfigurationReport(project, {U(window.windowFilePath()),
-                                              ReportDateTime(std::chrono::system_clock::now()),
-                                              FromUtf8(kProgramVersion)});
+    return BuildConfigurationReport(project,
+                                    {projectFile ? FromUtf8(projectFile->string()) : Text(),
+                                     ReportDateTime(std::chrono::system_clock::now()), FromUtf8(kProgramVersion)});
 }
 
 } // namespace
 
-ReportActions::ReportActions(CommandRunner& runner, QWidget& window) : QObject(&window), runner_(runner), window_(window)
+ReportActions::ReportActions(CommandRunner& runner, QMainWindow& window, ProjectFileSource projectFile)
+    : QObject(&window), runner_(runner), window_(window), projectFile_(std::move(projectFile))
 {
 }
 
@@ -38,7 +39,7 @@ void ReportActions::preview()
             dialogs.error(*reason);
             return;
         }
-        const ConfigurationReport report = ReportOf(project, window_);
+        const ConfigurationReport report = ReportOf(project, projectFile_());
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 12, 12),
                                           QPageLayout::Millimeter));
@@ -67,19 +68,15 @@ void ReportActions::savePdf()
             dialogs.error(*reason);
             return;
         }
-        std::optional<std::filesystem::path> path;
-        if (choosePdfPath_) {
-            path = choosePdfPath_();
-        } else {
-            const QString chosen = QFileDialog::getSaveFileName(&window_, QStringLiteral("Сохранить отчёт"), QString(),
-                                                                QStringLiteral("PDF (*.pdf)"));
-            if (!chosen.isEmpty())
-                path = std::filesystem::path(chosen.toStdString());
-        }
+        const std::optional<std::filesystem::path> projectFile = projectFile_();
+        const std::filesystem::path suggested = ReportPdfSuggestion(
+            projectFile, std::chrono::system_clock::now(), std::filesystem::path(QDir::homePath().toStdString()));
+        std::optional<std::filesystem::path> path = dialogs.chooseReportToSave(suggested);
         if (!path)
             return;
         if (path->extension().empty())
             path->replace_extension(".pdf");
-        WriteConfigurationReportPdf(ReportOf(project, window_), *path);
+        WriteConfigurationReportPdf(ReportOf(project, projectFile), *path);
+        window_.statusBar()->showMessage(Q(ReportSavedStatus(*path)));
     });
 }

@@ -11,22 +11,24 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
+class QMainWindow;
 
 class ReportActions : public QObject {
     Q_OBJECT
 public:
-    using PathChooser = std::function<std::optional<std::filesystem::path>()>;
+    using ProjectFileSource = std::function<std::optional<std::filesystem::path>()>;
 
-    ReportActions(CommandRunner& runner, QWidget& window);
+    // The report names the project file `projectFile` gives; the status line
+    // of `window` says where a PDF file went.
+    ReportActions(CommandRunner& runner, QMainWindow& window, ProjectFileSource projectFile);
 
     void preview();
+    // "Сохранить в PDF…": the file is chosen with the project's name and
+    // today's date in the project's folder offered first.
     void savePdf();
-    // Where "Сохранить в PDF…" writes; by default a file dialog.
-    void setPdfPathChooser(PathChooser chooser) { choosePdfPath_ = std::move(chooser); }
 
 private:
     CommandRunner& runner_;
-    QWidget& window_;
-    PathChooser choosePdfPath_;
+    QMainWindow& window_;
+    ProjectFileSource projectFile_;
 };

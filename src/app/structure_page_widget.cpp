@@ -81,6 +81,9 @@ StructurePageWidget::StructurePageWidget(CommandRunner& runner, QWidget* parent)
     addressList_->setHorizontalHeaderLabels({QStringLiteral("Сетевой адрес"), QStringLiteral("Название блока")});
     addressList_->setColumnWidth(0, 100);
     addressList_->setColumnWidth(1, 250);
+    // The address as wide as its heading, the block's name the rest: no name
+    // is cut short while the page has room (at 1024×768 too).
+    addressList_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     addressList_->horizontalHeader()->setStretchLastSection(true);
     addressList_->verticalHeader()->hide();
     addressList_->verticalHeader()->setDefaultSectionSize(addressList_->fontMetrics().height() + 6);
@@ -109,7 +112,7 @@ StructurePageWidget::StructurePageWidget(CommandRunner& runner, QWidget* parent)
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(structureGroup, 3);
-    layout->addWidget(addressGroup, 1);
+    layout->addWidget(addressGroup, 2);
 
     connect(importDiagramButton, &QPushButton::clicked, this, &StructurePageWidget::importDiagramRequested);
     connect(importTarvelButton, &QPushButton::clicked, this, &StructurePageWidget::importTarvelRequested);

@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -87,14 +86,23 @@ WritePageWidget::WritePageWidget(CommandRunner& runner, QWidget* parent) : QWidg
     writeButton_ = MakeButton(ObjectName::WriteButton, QStringLiteral("Записать"),
                               QStringLiteral("Записать файл конфигурации и все программы для блоков"), writeGroup);
 
+    // Each box says what it holds.
+    auto caption = [writeGroup](const QString& text, QWidget* box) {
+        auto* label = new QLabel(text, writeGroup);
+        label->setBuddy(box);
+        return label;
+    };
     auto* lists = new QVBoxLayout;
+    lists->addWidget(caption(QStringLiteral("Блоки с программами:"), generatedBlockList_));
     lists->addWidget(generatedBlockList_, 1);
+    lists->addWidget(caption(QStringLiteral("Программа выделенного блока:"), blockProgramView_));
     lists->addWidget(blockProgramView_, 2);
     auto* progress = new QHBoxLayout;
     progress->addWidget(progressBar_, 1);
     progress->addWidget(stopButton_);
     lists->addLayout(progress);
     makeSummaryWidgets(writeGroup);
+    lists->addWidget(caption(QStringLiteral("Итог генерации и предупреждения:"), summaryView_));
     lists->addWidget(summaryView_, 1);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(generateButton_);
@@ -118,13 +126,17 @@ WritePageWidget::WritePageWidget(CommandRunner& runner, QWidget* parent) : QWidg
     connect(generatedBlockList_, &QListWidget::itemClicked, this, &WritePageWidget::showBlockProgram);
 }
 
-void WritePageWidget::showGeneratedBlocks(const Project& project)
+void WritePageWidget::showProject(const Project& project)
 {
-    FillListBox(generatedBlockList_, project.generatedBlocks);
-    blockProgramView_->clear();
-    progressBar_->reset();
-    summaryView_->clear();
-    showFingerprint(project);
+    const std::vector<Text> generated = project.lastGeneration ? project.generatedBlocks : std::vector<Text>();
+    if (ListTexts(generatedBlockList_) != generated) {
+        FillListBox(generatedBlockList_, generated);
+        blockProgramView_->clear();
+        progressBar_->reset();
+    }
+    summaryStale_ = true;
+    if (isVisible())
+        showSummary(project);
 }
 
 // Under the progress bar what the last generation did and what looks wrong;
@@ -146,28 +158,32 @@ void WritePageWidget::makeSummaryWidgets(QWidget* parent)
         QStringLiteral("CRC-32 кадров, которые отправит «Записать»: сверьте с отчётом и с сообщением после записи"));
 }
 
-void WritePageWidget::showFingerprint(const Project& project)
+// The summary and the fingerprint come from the same project, so the two
+// never tell different stories.
+void WritePageWidget::showSummary(const Project& project)
 {
-    const Text fingerprint = ConfigurationFingerprint(project);
+    summaryStale_ = false;
+    QString summary;
+    Text fingerprint;
+    try {
+        if (project.lastGeneration)
+            summary = SummaryText(project);
+        fingerprint = ConfigurationFingerprint(project);
+    } catch (const std::exception&) {
+        summary.clear();
+        fingerprint.clear();
+    }
+    if (summaryView_->toPlainText() != summary)
+        summaryView_->setPlainText(summary);
     fingerprintLabel_->setText(
         QStringLiteral("Отпечаток:\n%1").arg(fingerprint.empty() ? QStringLiteral("—") : Q(fingerprint)));
-}
-
-void WritePageWidget::projectMayHaveChanged(const Project& project)
-{
-    if (!isVisible())
-        return;
-    try {
-        showFingerprint(project);
-    } catch (const std::exception&) {
-        fingerprintLabel_->setText(QStringLiteral("Отпечаток:\n—"));
-    }
 }
 
 void WritePageWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    runner_.runCommand([this](Project& project, UserDialogs&) { showFingerprint(project); });
+    if (summaryStale_)
+        runner_.runCommand([this](Project& project, UserDialogs&) { showSummary(project); });
 }
 
 void WritePageWidget::generateConfiguration()
@@ -177,15 +193,13 @@ void WritePageWidget::generateConfiguration()
         struct ShowOnExit {
             WritePageWidget& page;
             const Project& project;
-            QString summary;
             ~ShowOnExit()
             {
-                page.showGeneratedBlocks(project);
-                page.summaryView_->setPlainText(summary);
+                page.showProject(project);
+                page.showSummary(project);
             }
-        } show{*this, project, {}};
+        } show{*this, project};
         GenerateConfiguration(project, dialogs);
-        show.summary = SummaryText(project);
     });
 }
 
@@ -231,17 +245,12 @@ void WritePageWidget::requestStop()
     stopButton_->setEnabled(false);
 }
 
-void WritePageWidget::stopForClose()
+void WritePageWidget::stopForClose(UserQuestions& questions)
 {
     if (!writing_ || closeWhenStopped_)
         return;
     if (!stopRequested_) {
-        QMessageBox question(QMessageBox::Question, QStringLiteral("mini_Tarvel"),
-                             QStringLiteral("Идёт запись в устройство. Остановить запись и закрыть окно?"),
-                             QMessageBox::Yes | QMessageBox::No, this);
-        question.setDefaultButton(QMessageBox::No);
-        question.setEscapeButton(QMessageBox::No);
-        if (question.exec() != QMessageBox::Yes)
+        if (!questions.askStopWriteToClose(u"Идёт запись в устройство. Остановить запись и закрыть окно?"))
             return;
         requestStop();
     }

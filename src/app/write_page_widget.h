@@ -31,16 +31,16 @@ public:
     void setBridgeFactory(BridgeFactory factory) { bridgeFactory_ = std::move(factory); }
     bool isWriting() const { return writing_; }
 
-    // The generated-block list of the project, an empty block program view
-    // and an empty progress bar.
-    void showGeneratedBlocks(const Project& project);
-    // The fingerprint of what "Записать" would send now; kept current while
-    // the page is shown.
-    void projectMayHaveChanged(const Project& project);
+    // After every command: the generated-block list of the generation the
+    // project carries (empty after an open or an undo, which leave none),
+    // and the summary, warnings and fingerprint of what "Записать" would send
+    // now, all from the project as it is. The summary and the fingerprint are
+    // worked out while the page is shown, and when it is shown next otherwise.
+    void showProject(const Project& project);
 
     // The window is being closed during a write: asks whether to stop it;
     // if so, the window is closed again once the write has stopped.
-    void stopForClose();
+    void stopForClose(UserQuestions& questions);
 
 signals:
     void writingChanged(bool writing);
@@ -50,7 +50,7 @@ protected:
 
 private:
     void makeSummaryWidgets(QWidget* parent);
-    void showFingerprint(const Project& project);
+    void showSummary(const Project& project);
 
     // Commands
     void generateConfiguration();
@@ -73,4 +73,5 @@ private:
     QPushButton* stopButton_ = nullptr;
     QLabel* fingerprintLabel_ = nullptr;
     QPlainTextEdit* summaryView_ = nullptr;
+    bool summaryStale_ = true;
 };

@@ -17,9 +17,14 @@ public:
     // Never asked by a subcommand; answered so that nothing is lost or replaced.
     SaveChangesAnswer askSaveChanges(const Text&) override { return SaveChangesAnswer::cancel; }
     bool askReplaceProject(const Text&) override { return false; }
+    bool askStopWriteToClose(const Text&) override { return false; }
     std::optional<std::filesystem::path> chooseTextFile() override { return std::nullopt; }
     std::optional<std::filesystem::path> chooseProjectToOpen() override { return std::nullopt; }
     std::optional<std::filesystem::path> chooseProjectToSave() override { return std::nullopt; }
+    std::optional<std::filesystem::path> chooseReportToSave(const std::filesystem::path&) override
+    {
+        return std::nullopt;
+    }
 
     // The input file every error and warning on standard error is about.
     void setInputFile(const std::string& path) { inputFile_ = path; }

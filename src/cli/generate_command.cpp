@@ -42,9 +42,18 @@ Text DoneLine(const Project& project, const std::filesystem::path& out)
            u"; structure.bin, frames.bin и report.json записаны в папку " + QuotedPath(out) + u".";
 }
 
+// Was the input read to its end, also when some of it was refused (a
+// function line the rules do not take)? Only an input that could not be read
+// at all, or stopped part-way, is not.
+bool InputRead(const Project& project)
+{
+    return !project.loadIncomplete && project.blockCount > 0;
+}
+
 // structure.bin and frames.bin only from a run that showed no error, so that
 // results of an earlier run never pass for this one's; report.json always,
-// but no folder is made for an input that could not be read.
+// with the run's messages, but no folder is made for an input that could not
+// be read.
 void Generate(CommandContext& context, const GenerateOptions& options)
 {
     const std::filesystem::path out = options.out;
@@ -56,7 +65,7 @@ void Generate(CommandContext& context, const GenerateOptions& options)
         ShowErrorReport(context.dialogs, FromUtf8(failure.what()));
     }
     std::error_code error;
-    if (!loaded && !std::filesystem::exists(out, error))
+    if (!loaded && !InputRead(project) && !std::filesystem::exists(out, error))
         return;
     std::filesystem::create_directories(out, error);
     if (error)

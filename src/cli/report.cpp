@@ -22,8 +22,8 @@ nlohmann::ordered_json OutputsOfBlock(const Project& project, std::size_t blockI
         output["source"] = block.outputSources[side];
         output["tripTerms"] = nlohmann::ordered_json::array();
         if (!block.outputSources[side].empty()) {
-            const auto found = std::find_if(terms.begin(), terms.end(),
-                                            [side](const OutputTripTerms& t) { return t.output == side; });
+            const auto found =
+                std::find_if(terms.begin(), terms.end(), [side](const OutputTripTerms& t) { return t.output == side; });
             if (found == terms.end() || !found->complete)
                 output["tripTerms"] = nullptr;
             else

@@ -3,8 +3,8 @@
 #include "cli/command_table.h"
 #include "cli/input.h"
 #include "mt_version.h"
-#include "app/report/offscreen_gui.h"
-#include "app/report/report_pdf.h"
+#include "print/offscreen_gui.h"
+#include "print/report_pdf.h"
 #include "review/configuration_report.h"
 
 #include <CLI/CLI.hpp>

@@ -58,7 +58,7 @@ std::optional<Text> UnusableSource(const BlockRecord& block, const std::set<Text
 // One message for every unusable function, with its reason, and the blocks
 // that get no image because they are bound to one of them.
 void ReportUnusableFunctionsAndBlocks(const Project& project, const std::vector<UnusableFunction>& functions,
-                                      const std::set<Text>& names, MessageSink& dialogs)
+                                      const std::set<Text>& names, MessageSink& messages)
 {
     if (functions.empty())
         return;
@@ -71,7 +71,7 @@ void ReportUnusableFunctionsAndBlocks(const Project& project, const std::vector<
             blocks += (blocks.empty() ? u"" : u", ") + (u"«" + block.name + u"»");
     if (!blocks.empty())
         text += u"\nБлоки, связанные с ними, остались без программы: " + blocks + u".";
-    dialogs.error(text + u"\nИсправьте или удалите эти функции; до этого запись в устройство невозможна.");
+    messages.error(text + u"\nИсправьте или удалите эти функции; до этого запись в устройство невозможна.");
 }
 
 enum class BlockOutcome { generated, skipped, stop };
@@ -98,9 +98,9 @@ struct Judged {
 };
 
 Judged EncodeAndJudge(Project& project, std::size_t blockIndex, const ProgramText& program, Run& run,
-                      MessageSink& dialogs)
+                      MessageSink& messages)
 {
-    Judged judged{EncodeProgram(project, program, run.slots, dialogs, &run.signals), std::nullopt};
+    Judged judged{EncodeProgram(project, program, run.slots, messages, &run.signals), std::nullopt};
     if (judged.image.complete)
         judged.failure = run.gate.check({blockIndex, judged.image.words}, run.slots.names());
     return judged;
@@ -109,7 +109,7 @@ Judged EncodeAndJudge(Project& project, std::size_t blockIndex, const ProgramTex
 // Writes the described program when its image is right and it fits the line
 // limit; otherwise the plain program, which is right by construction and
 // proven all the same.
-BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, MessageSink& dialogs)
+BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, MessageSink& messages)
 {
     BlockRecord& block = project.blocks[blockIndex];
     if (const GeneratedBlock* generated = run.generated.find(block)) {
@@ -120,18 +120,18 @@ BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, M
     if (UnusableSource(block, run.unusable))
         return BlockOutcome::skipped; // reported with the functions
     if (const auto missing = FunctionSourceWithoutEntry(project, block)) {
-        dialogs.error(MissingFunctionProgramMessage(block.name, *missing));
+        messages.error(MissingFunctionProgramMessage(block.name, *missing));
         return BlockOutcome::skipped;
     }
     BlockFunctionsLookup needed = CollectBlockFunctions(run.entries, project.functions, block);
     if (!needed.block) {
-        dialogs.error(MissingFunctionProgramMessage(block.name, needed.missingName));
+        messages.error(MissingFunctionProgramMessage(block.name, needed.missingName));
         return BlockOutcome::skipped;
     }
     ProgramText program = BuildDescribedBlockProgram(project, block);
     if (!FinishBlockProgram(program)) {
         block.programList = program;
-        dialogs.error(kSegmentFailureMessage);
+        messages.error(kSegmentFailureMessage);
         return BlockOutcome::stop;
     }
     // The described rules can leave a line that is no instruction («SA O000»).
@@ -139,20 +139,20 @@ BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, M
                                        [](const Text& line) { return ParseInstructionParts(line).has_value(); });
     std::optional<Judged> judged;
     if (encodable && program.size() <= kMaxProgramLines)
-        judged = EncodeAndJudge(project, blockIndex, program, run, dialogs);
+        judged = EncodeAndJudge(project, blockIndex, program, run, messages);
     if (!judged || judged->failure) {
         ProgramText plain = BuildPlainBlockProgram(*needed.block);
         if (plain.size() > kMaxProgramLines) {
             block.programList = program;
-            dialogs.error(kLineLimitMessage);
+            messages.error(kLineLimitMessage);
             return BlockOutcome::stop;
         }
         program = std::move(plain);
-        judged = EncodeAndJudge(project, blockIndex, program, run, dialogs);
+        judged = EncodeAndJudge(project, blockIndex, program, run, messages);
     }
     if (judged->failure) {
         block.programList = std::move(program);
-        dialogs.error(GateFailureMessage({*judged->failure}));
+        messages.error(GateFailureMessage({*judged->failure}));
         return BlockOutcome::skipped;
     }
     SetImage(block, judged->image.words, judged->image.complete);
@@ -164,13 +164,13 @@ BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, M
 
 } // namespace
 
-bool GenerateBlockPrograms(Project& project, MessageSink& dialogs)
+bool GenerateBlockPrograms(Project& project, MessageSink& messages)
 {
     ImageGate gate(project);
-    return GenerateBlockPrograms(project, dialogs, gate);
+    return GenerateBlockPrograms(project, messages, gate);
 }
 
-bool GenerateBlockPrograms(Project& project, MessageSink& dialogs, ImageGate& gate)
+bool GenerateBlockPrograms(Project& project, MessageSink& messages, ImageGate& gate)
 {
     Run run(project, gate);
     const std::vector<UnusableFunction>& unusable = gate.unusableFunctions();
@@ -178,7 +178,7 @@ bool GenerateBlockPrograms(Project& project, MessageSink& dialogs, ImageGate& ga
         // A later entry of a name an earlier one has is never looked up.
         if (FindFunctionEntry(project.functions, function.name) == function.index)
             run.unusable.insert(function.name);
-    ReportUnusableFunctionsAndBlocks(project, unusable, run.unusable, dialogs);
+    ReportUnusableFunctionsAndBlocks(project, unusable, run.unusable, messages);
     project.generatedBlocks.clear();
     project.functionSlots.clear();
     for (std::size_t b = 0; b < project.blocks.size(); ++b) {
@@ -186,7 +186,7 @@ bool GenerateBlockPrograms(Project& project, MessageSink& dialogs, ImageGate& ga
         ClearBlock(block);
         if (block.outputSources[0].empty() && block.outputSources[1].empty())
             continue;
-        const BlockOutcome outcome = GenerateBlock(project, b, run, dialogs);
+        const BlockOutcome outcome = GenerateBlock(project, b, run, messages);
         if (outcome == BlockOutcome::stop) {
             for (std::size_t later = b + 1; later < project.blocks.size(); ++later)
                 ClearBlock(project.blocks[later]);

@@ -6,7 +6,10 @@
 #include "model/project.h"
 #include "model/user_dialogs.h"
 
-// "Ошибка! Число команд превышает лимит 100!"
+// "Ошибка! Число команд превышает лимит 100!": shown when a block program
+// has more than kMaxProgramLines (405) lines, "END" included. The limit is
+// 405; the message's «лимит 100» is the text the engineers know and is kept
+// as it stands.
 extern const Text kLineLimitMessage;
 
 // The message for a block whose bound function has no program to build from.
@@ -18,6 +21,6 @@ Text MissingFunctionProgramMessage(const Text& blockName, const Text& functionNa
 // gets none. Returns false when the run stopped (no program fits 405 lines,
 // a segment the duplicate removal cannot find); the blocks before stay
 // generated and every later block is left without image and program.
-bool GenerateBlockPrograms(Project& project, MessageSink& dialogs);
+bool GenerateBlockPrograms(Project& project, MessageSink& messages);
 // The same, judging the images with a gate the caller keeps on using.
-bool GenerateBlockPrograms(Project& project, MessageSink& dialogs, ImageGate& gate);
+bool GenerateBlockPrograms(Project& project, MessageSink& messages, ImageGate& gate);

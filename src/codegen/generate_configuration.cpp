@@ -30,41 +30,42 @@ void DropRefusedImages(Project& project, const std::vector<GateFailure>& failure
 
 } // namespace
 
-bool GenerateConfiguration(Project& project, MessageSink& userDialogs)
+bool GenerateConfiguration(Project& project, MessageSink& messages)
 {
-    MessageLog dialogs(userDialogs);
+    // Every message goes on to `messages`; `shown` keeps the errors for the record.
+    MessageLog shown(messages);
     project.lastGeneration.reset();
     for (BlockRecord& block : project.blocks)
         block.codeLength = 0;
 
     if (project.loadIncomplete) {
         DropEveryProgram(project);
-        dialogs.error(kIncompleteProjectMessage);
-        project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), dialogs.errorTexts(), {}};
+        shown.error(kIncompleteProjectMessage);
+        project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), shown.errorTexts(), {}};
         return false;
     }
 
     StructureFileBuild structure = BuildStructureFile(project);
     if (!structure.error.empty()) {
         project.structureFile.clear();
-        dialogs.error(structure.error);
+        shown.error(structure.error);
     } else {
         project.structureFile = std::move(structure.bytes);
         if (project.structureFile.size() > kStructureFileLimit)
-            dialogs.error(u"Ошибка! Превышен объем файла структуры!");
+            shown.error(u"Ошибка! Превышен объем файла структуры!");
     }
 
     // The gate that chose each block's program judges every image once more,
     // word for word as it will be sent.
     ImageGate gate(project);
-    GenerateBlockPrograms(project, dialogs, gate);
+    GenerateBlockPrograms(project, shown, gate);
     const std::vector<GateFailure> refused = gate.checkAll(ProjectImages(project), project.functionSlots);
     DropRefusedImages(project, refused);
     if (!refused.empty())
-        dialogs.error(GateFailureMessage(refused));
+        shown.error(GateFailureMessage(refused));
     std::vector<Text> refusedLines;
     for (const GateFailure& failure : refused)
         refusedLines.push_back(GateFailureLine(failure));
-    project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), dialogs.errorTexts(), refusedLines};
-    return !dialogs.anyError();
+    project.lastGeneration = GenerationRecord{CaptureGenerationInputs(project), shown.errorTexts(), refusedLines};
+    return !shown.anyError();
 }

@@ -66,7 +66,7 @@ Text InputNameOfCode(const Project& project, std::uint16_t code)
 }
 
 std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& name, FunctionSlotTable& slots,
-                                            MessageSink& dialogs, const SignalCodes* signals)
+                                            MessageSink& messages, const SignalCodes* signals)
 {
     std::optional<std::uint16_t> code;
     const auto kind = FunctionKindOfName(name);
@@ -74,7 +74,7 @@ std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& 
     if (kind && *kind != FunctionKind::breakerFailure) {
         const auto slot = slots.slotOf(name);
         if (!slot) {
-            dialogs.error(kSlotLimitMessage);
+            messages.error(kSlotLimitMessage);
             return std::nullopt;
         }
         return static_cast<std::uint16_t>(kFunctionCodeBase + *slot);
@@ -100,6 +100,6 @@ std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& 
             code = signals ? signals->find(name) : SignalCodes(project).find(name);
     }
     if (!code)
-        dialogs.error(OperandNotFoundMessage(name));
+        messages.error(OperandNotFoundMessage(name));
     return code;
 }

@@ -34,4 +34,4 @@ Text InputNameOfCode(const Project& project, std::uint16_t code);
 // nothing or the table is full.
 // signals: the project's signal codes when the caller has them.
 std::optional<std::uint16_t> ResolveOperand(const Project& project, const Text& name, FunctionSlotTable& slots,
-                                            MessageSink& dialogs, const SignalCodes* signals = nullptr);
+                                            MessageSink& messages, const SignalCodes* signals = nullptr);

@@ -18,7 +18,7 @@ std::uint16_t GroupCheckWord(const std::uint16_t* words)
 }
 
 ProgramImage EncodeProgram(const Project& project, const std::vector<Text>& lines, FunctionSlotTable& slots,
-                           MessageSink& dialogs, const SignalCodes* signals)
+                           MessageSink& messages, const SignalCodes* signals)
 {
     if (lines.size() > kMaxProgramLines)
         throw std::length_error("program of " + std::to_string(lines.size()) + " lines exceeds 405");
@@ -31,7 +31,7 @@ ProgramImage EncodeProgram(const Project& project, const std::vector<Text>& line
             throw std::invalid_argument("not an instruction line: " + ToUtf8(line));
         std::uint16_t code = 0;
         if (TakesOperand(instruction->mnemonic)) {
-            const auto resolved = ResolveOperand(project, instruction->operand, slots, dialogs, signals);
+            const auto resolved = ResolveOperand(project, instruction->operand, slots, messages, signals);
             if (!resolved) {
                 image.complete = false;
                 break;

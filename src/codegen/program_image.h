@@ -24,7 +24,7 @@ struct ProgramImage {
 // and a program longer than 405 lines, are faults of the caller and throw.
 // signals: the project's signal codes when the caller has them.
 ProgramImage EncodeProgram(const Project& project, const std::vector<Text>& lines, FunctionSlotTable& slots,
-                           MessageSink& dialogs, const SignalCodes* signals = nullptr);
+                           MessageSink& messages, const SignalCodes* signals = nullptr);
 
 // The check word of nine instruction words, over their bytes low byte first.
 std::uint16_t GroupCheckWord(const std::uint16_t* words);

@@ -25,5 +25,11 @@ constexpr std::size_t kMaxTripTerms = 4096;
 // has no image or its image is no program.
 std::vector<OutputTripTerms> TripTermsOfBlock(const Project& project, std::size_t blockIndex);
 
+// What the image of block `blockIndex` stores into the Т-вход and М-вход
+// registers of breaker-failure function number `number` (TUR, then MUR, as
+// `cell`; `output` 0 for the Т-вход, 1 for the М-вход): the registers it
+// stores, none when it stores neither or has no image.
+std::vector<OutputTripTerms> BreakerFailureRegisterTerms(const Project& project, std::size_t blockIndex, long number);
+
 // «ВОД 001 · ВОД 002 + МТЗ 003»; "0" for no term, "1" for the empty term.
 Text TripTermsText(const OutputTripTerms& terms);

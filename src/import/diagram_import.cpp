@@ -7,54 +7,54 @@
 
 #include <filesystem>
 
-bool RefuseUnlessTextFile(const Path& path, const Lines& lines, MessageSink& dialogs)
+bool RefuseUnlessTextFile(const Path& path, const Lines& lines, MessageSink& messages)
 {
     const auto control = FindControlCharacter(lines);
     if (!control)
         return false;
-    dialogs.errorBox(u"Ошибка", u"Файл " + QuotedPath(path) + u" не является текстовым: в строке " +
-                                    Decimal(static_cast<long long>(control->line)) + u", позиция " +
-                                    Decimal(static_cast<long long>(control->column)) +
-                                    u", стоит управляющий символ с кодом " + Decimal(control->code) +
-                                    u". Импорт не выполнен.");
+    messages.errorBox(u"Ошибка", u"Файл " + QuotedPath(path) + u" не является текстовым: в строке " +
+                                     Decimal(static_cast<long long>(control->line)) + u", позиция " +
+                                     Decimal(static_cast<long long>(control->column)) +
+                                     u", стоит управляющий символ с кодом " + Decimal(control->code) +
+                                     u". Импорт не выполнен.");
     return true;
 }
 
-std::optional<Lines> ReadStructureDescription(const Path& path, MessageSink& dialogs)
+std::optional<Lines> ReadStructureDescription(const Path& path, MessageSink& messages)
 {
     std::error_code error;
     if (!std::filesystem::exists(path, error) || std::filesystem::is_directory(path, error)) {
-        ShowFileDoesNotExist(dialogs, path);
+        ShowFileDoesNotExist(messages, path);
         return std::nullopt;
     }
     if (std::filesystem::file_size(path, error) > kMaxDescriptionBytes) {
-        dialogs.errorBox(u"Ошибка",
-                         u"Файл " + QuotedPath(path) + u" слишком велик для описания структуры. Импорт не выполнен.");
+        messages.errorBox(u"Ошибка",
+                          u"Файл " + QuotedPath(path) + u" слишком велик для описания структуры. Импорт не выполнен.");
         return std::nullopt;
     }
     Lines lines = ReadTextLines(path, kMaxDescriptionBytes);
-    if (RefuseUnlessTextFile(path, lines, dialogs))
+    if (RefuseUnlessTextFile(path, lines, messages))
         return std::nullopt;
     const std::size_t groups = BlockGroupCount(lines);
     if (groups > kBlockTableSize) {
-        dialogs.errorBox(u"Ошибка", u"Число блоков превышает допустимый предел: блоков в файле — " +
-                                        Decimal(static_cast<long long>(groups)) + u", в проекте помещается не более " +
-                                        Decimal(static_cast<long long>(kBlockTableSize)) + u". Импорт не выполнен.");
+        messages.errorBox(u"Ошибка", u"Число блоков превышает допустимый предел: блоков в файле — " +
+                                         Decimal(static_cast<long long>(groups)) + u", в проекте помещается не более " +
+                                         Decimal(static_cast<long long>(kBlockTableSize)) + u". Импорт не выполнен.");
         return std::nullopt;
     }
     return lines;
 }
 
-void CheckAddressedBlockLimit(unsigned nextAddress, MessageSink& dialogs)
+void CheckAddressedBlockLimit(unsigned nextAddress, MessageSink& messages)
 {
     if (nextAddress > kBlockTableSize)
-        dialogs.errorBox(u"Ошибка", u"Число блоков превышает допустимый предел");
+        messages.errorBox(u"Ошибка", u"Число блоков превышает допустимый предел");
 }
 
-bool ImportDiagramFile(Project& project, const Path& path, MessageSink& dialogs)
+bool ImportDiagramFile(Project& project, const Path& path, MessageSink& messages)
 {
     ResetProject(project);
-    const auto lines = ReadStructureDescription(path, dialogs);
+    const auto lines = ReadStructureDescription(path, messages);
     if (!lines)
         return false;
     // Left set when a broken file stops the import part-way.
@@ -62,7 +62,7 @@ bool ImportDiagramFile(Project& project, const Path& path, MessageSink& dialogs)
     const unsigned nextAddress = ReadBlockGroups(project, *lines, DiagramRules(), path);
     SetTreeExpanded(project.tree, true);
     project.loadIncomplete = false;
-    CheckAddressedBlockLimit(nextAddress, dialogs);
+    CheckAddressedBlockLimit(nextAddress, messages);
     return nextAddress <= kBlockTableSize;
 }
 

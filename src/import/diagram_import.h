@@ -14,17 +14,17 @@ void ImportDiagram(Project& project, UserDialogs& dialogs);
 
 // Imports a given file (the project is reset first). Returns false when the
 // import was refused or stopped with a message.
-bool ImportDiagramFile(Project& project, const Path& path, MessageSink& dialogs);
+bool ImportDiagramFile(Project& project, const Path& path, MessageSink& messages);
 
 // Shared by the imports: checks that the chosen file exists, is a text file
 // and that its block groups fit the block table, reading its lines. Shows
 // the message and returns nothing when it does not.
-std::optional<Lines> ReadStructureDescription(const Path& path, MessageSink& dialogs);
+std::optional<Lines> ReadStructureDescription(const Path& path, MessageSink& messages);
 
 // A file read for an import that holds control characters (other than tab
 // and line ends) is not a text file: shows the message naming the file and
 // the line, and returns true.
-bool RefuseUnlessTextFile(const Path& path, const Lines& lines, MessageSink& dialogs);
+bool RefuseUnlessTextFile(const Path& path, const Lines& lines, MessageSink& messages);
 
 // The message after an import that handed out 111 addresses or more.
-void CheckAddressedBlockLimit(unsigned nextAddress, MessageSink& dialogs);
+void CheckAddressedBlockLimit(unsigned nextAddress, MessageSink& messages);

@@ -97,7 +97,7 @@ namespace {
 
 // A companion that cannot be read is reported when the import reaches it,
 // after the structure; one that is not text refuses the whole import first.
-bool CompanionIsNotText(const Path& companion, MessageSink& dialogs)
+bool CompanionIsNotText(const Path& companion, MessageSink& messages)
 {
     Lines lines;
     try {
@@ -105,25 +105,25 @@ bool CompanionIsNotText(const Path& companion, MessageSink& dialogs)
     } catch (const std::runtime_error&) {
         return false;
     }
-    return RefuseUnlessTextFile(companion, lines, dialogs);
+    return RefuseUnlessTextFile(companion, lines, messages);
 }
 
 } // namespace
 
-bool ImportTarvelFile(Project& project, const Path& picked, MessageSink& dialogs)
+bool ImportTarvelFile(Project& project, const Path& picked, MessageSink& messages)
 {
     ResetProject(project);
-    const auto lines = ReadStructureDescription(picked, dialogs);
+    const auto lines = ReadStructureDescription(picked, messages);
     if (!lines)
         return false;
     const TarvelCompanions companions = TarvelCompanionFiles(picked);
-    if (CompanionIsNotText(companions.outputList, dialogs) || CompanionIsNotText(companions.logic, dialogs))
+    if (CompanionIsNotText(companions.outputList, messages) || CompanionIsNotText(companions.logic, messages))
         return false;
     // Left set when a broken file or a missing companion stops the import part-way.
     project.loadIncomplete = true;
     const unsigned nextAddress = ReadBlockGroups(project, *lines, TarvelRules(), picked);
     SetTreeExpanded(project.tree, true);
-    CheckAddressedBlockLimit(nextAddress, dialogs);
+    CheckAddressedBlockLimit(nextAddress, messages);
 
     const Lines outputList = ReadTextLines(companions.outputList, kMaxDescriptionBytes);
     project.outputs.clear();
@@ -153,7 +153,7 @@ bool ImportTarvelFile(Project& project, const Path& picked, MessageSink& dialogs
         text += u"\nИсправьте или удалите эти функции и связи: пока они есть, генерация сообщает об ошибке и запись в "
                 u"устройство "
                 u"невозможна.";
-        dialogs.error(text);
+        messages.error(text);
     }
     return nextAddress <= kBlockTableSize && report.empty();
 }

@@ -16,7 +16,7 @@ TarvelCompanions TarvelCompanionFiles(const Path& picked);
 void ImportTarvel(Project& project, UserDialogs& dialogs);
 // Imports a given file (the project is reset first). False when the import
 // was refused or a logic line or binding could not be taken over as it stands.
-bool ImportTarvelFile(Project& project, const Path& picked, MessageSink& dialogs);
+bool ImportTarvelFile(Project& project, const Path& picked, MessageSink& messages);
 
 // Sets every block output's source from the output list: an entry
 // "source=output text" binds every present output whose text, trimmed, is

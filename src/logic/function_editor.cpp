@@ -127,8 +127,8 @@ namespace {
 // refuses ends the commit with its message.
 class Commit {
 public:
-    Commit(Project& project, FunctionEditorState& editor, const LogicSelection& selection, MessageSink& dialogs)
-        : project_(project), editor_(editor), selection_(selection), dialogs_(dialogs)
+    Commit(Project& project, FunctionEditorState& editor, const LogicSelection& selection, MessageSink& messages)
+        : project_(project), editor_(editor), selection_(selection), messages_(messages)
     {
     }
 
@@ -137,7 +137,7 @@ public:
         for (auto step : {&Commit::checkArguments, &Commit::findChangedEntry, &Commit::chooseName,
                           &Commit::buildDefinition, &Commit::refuseDuplicate}) {
             if (const std::optional<Text> refusal = (this->*step)()) {
-                dialogs_.error(*refusal);
+                messages_.error(*refusal);
                 return result_;
             }
         }
@@ -256,8 +256,8 @@ private:
         CloseFunctionEditor(editor_);
         const std::vector<UnusableFunction> unusable = RebuildFunctionPrograms(project_);
         if (!numberNote_.empty())
-            dialogs_.information(numberNote_);
-        ReportUnusableFunctions(unusable, dialogs_);
+            messages_.information(numberNote_);
+        ReportUnusableFunctions(unusable, messages_);
         result_.outcome = CommitOutcome::replaced;
     }
 
@@ -270,7 +270,7 @@ private:
         std::erase_if(unusable, [&](const UnusableFunction& function) {
             return function.index + 1 != project_.functions.size();
         });
-        ReportUnusableFunctions(unusable, dialogs_);
+        ReportUnusableFunctions(unusable, messages_);
         editor_.arguments.clear();
         editor_.mInputs.clear();
         result_.outcome = CommitOutcome::added;
@@ -279,7 +279,7 @@ private:
     Project& project_;
     FunctionEditorState& editor_;
     const LogicSelection& selection_;
-    MessageSink& dialogs_;
+    MessageSink& messages_;
     CommitResult result_;
     Text oldName_;
     Text name_;
@@ -290,9 +290,9 @@ private:
 } // namespace
 
 CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const LogicSelection& selection,
-                            MessageSink& dialogs)
+                            MessageSink& messages)
 {
-    return Commit(project, editor, selection, dialogs).run();
+    return Commit(project, editor, selection, messages).run();
 }
 
 void ChangeFunction(const Project& project, FunctionEditorState& editor, std::size_t index)

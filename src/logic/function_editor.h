@@ -64,7 +64,7 @@ struct CommitResult {
 
 // Validates, names and stores the function (the "OK" of the editor).
 CommitResult CommitFunction(Project& project, FunctionEditorState& editor, const LogicSelection& selection,
-                            MessageSink& dialogs);
+                            MessageSink& messages);
 
 // Fills the editor from the entry at index and enters the change mode.
 // Throws std::invalid_argument for a breaker-failure definition without its number.

@@ -18,13 +18,13 @@ struct SharedWork {
     FunctionProgramChecker checker;
 };
 
-std::optional<FunctionProgramBuild> BuildChecked(const Project& project, const Text& text, MessageSink& dialogs,
+std::optional<FunctionProgramBuild> BuildChecked(const Project& project, const Text& text, MessageSink& messages,
                                                  SharedWork& shared)
 {
     FunctionProgramChecker& checker = shared.checker;
     const ClosureLookup lookup = CollectFunctionClosure(shared.entries, project.functions, FunctionNameOf(text));
     if (!lookup.closure) {
-        dialogs.error(OperandNotFoundMessage(lookup.missingName));
+        messages.error(OperandNotFoundMessage(lookup.missingName));
         return std::nullopt;
     }
     const FunctionClosure& closure = *lookup.closure;
@@ -47,15 +47,15 @@ std::optional<FunctionProgramBuild> BuildChecked(const Project& project, const T
 } // namespace
 
 std::optional<FunctionProgramBuild> BuildCheckedFunctionProgram(const Project& project, const Text& text,
-                                                                MessageSink& dialogs)
+                                                                MessageSink& messages)
 {
     SharedWork shared(project);
-    return BuildChecked(project, text, dialogs, shared);
+    return BuildChecked(project, text, messages, shared);
 }
 
-std::optional<ProgramText> BuildFunctionProgram(const Project& project, const Text& text, MessageSink& dialogs)
+std::optional<ProgramText> BuildFunctionProgram(const Project& project, const Text& text, MessageSink& messages)
 {
-    auto build = BuildCheckedFunctionProgram(project, text, dialogs);
+    auto build = BuildCheckedFunctionProgram(project, text, messages);
     if (!build)
         return std::nullopt;
     return std::move(build->program);
@@ -72,7 +72,7 @@ FunctionProgramBuilder::FunctionProgramBuilder(const Project& project)
 
 FunctionProgramBuilder::~FunctionProgramBuilder() = default;
 
-std::optional<FunctionProgramBuild> FunctionProgramBuilder::build(const Text& text, MessageSink& dialogs)
+std::optional<FunctionProgramBuild> FunctionProgramBuilder::build(const Text& text, MessageSink& messages)
 {
-    return BuildChecked(project_, text, dialogs, *shared_);
+    return BuildChecked(project_, text, messages, *shared_);
 }

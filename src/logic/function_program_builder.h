@@ -26,9 +26,9 @@ struct FunctionProgramBuild {
 // function it names has no entry before the one that names it. Throws
 // std::invalid_argument for a breaker-failure definition without its number.
 std::optional<FunctionProgramBuild> BuildCheckedFunctionProgram(const Project& project, const Text& text,
-                                                                MessageSink& dialogs);
+                                                                MessageSink& messages);
 
-std::optional<ProgramText> BuildFunctionProgram(const Project& project, const Text& text, MessageSink& dialogs);
+std::optional<ProgramText> BuildFunctionProgram(const Project& project, const Text& text, MessageSink& messages);
 
 // Builds the programs of one function list, one after another, sharing the
 // parsed texts and the diagrams of the functions checked so far. The list's
@@ -41,7 +41,7 @@ public:
     FunctionProgramBuilder& operator=(const FunctionProgramBuilder&) = delete;
 
     // As BuildCheckedFunctionProgram.
-    std::optional<FunctionProgramBuild> build(const Text& text, MessageSink& dialogs);
+    std::optional<FunctionProgramBuild> build(const Text& text, MessageSink& messages);
 
 private:
     struct Shared;

@@ -37,7 +37,7 @@ Text UnusableFunctionLine(const UnusableFunction& function)
     return function.name + u": " + function.reason;
 }
 
-void ReportUnusableFunctions(const std::vector<UnusableFunction>& unusable, MessageSink& dialogs)
+void ReportUnusableFunctions(const std::vector<UnusableFunction>& unusable, MessageSink& messages)
 {
     if (unusable.empty())
         return;
@@ -46,5 +46,5 @@ void ReportUnusableFunctions(const std::vector<UnusableFunction>& unusable, Mess
         text += u"\n" + UnusableFunctionLine(function);
     text += u"\nИсправьте или удалите эти функции: пока они есть, генерация сообщает об ошибке и запись в устройство "
             u"невозможна.";
-    dialogs.error(text);
+    messages.error(text);
 }

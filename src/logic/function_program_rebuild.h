@@ -16,7 +16,7 @@ std::vector<UnusableFunction> RebuildFunctionPrograms(Project& project);
 
 // One message naming each unusable function once, with its reason; nothing
 // when there is none.
-void ReportUnusableFunctions(const std::vector<UnusableFunction>& unusable, MessageSink& dialogs);
+void ReportUnusableFunctions(const std::vector<UnusableFunction>& unusable, MessageSink& messages);
 
 // «U002: номер УРОВ1 уже занят функцией U001»
 Text UnusableFunctionLine(const UnusableFunction& function);

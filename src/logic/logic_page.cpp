@@ -36,7 +36,7 @@ std::vector<Text> FunctionProgramView(const Project& project, std::size_t index)
     return view;
 }
 
-bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected, MessageSink& dialogs)
+bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected, MessageSink& messages)
 {
     bool deleted = false;
     for (std::size_t p = project.functions.size(); p-- > 0;) {
@@ -45,15 +45,15 @@ bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected,
         const Text name = FunctionNameOf(project.functions[p].text);
         for (std::size_t later = p + 1; later < project.functions.size(); ++later) {
             if (Contains(project.functions[later].text, name)) {
-                dialogs.error(u"Ошибка! Функция уже используется в логике! Удалите все функции где задействована " +
-                              name);
+                messages.error(u"Ошибка! Функция уже используется в логике! Удалите все функции где задействована " +
+                               name);
                 return deleted;
             }
         }
         for (const Text& output : project.outputs) {
             if (BoundSource(output) == name) {
-                dialogs.error(u"Ошибка! Функция " + name + u" связана с дискретным выходом «" + output +
-                              u"»! Сначала развяжите выход.");
+                messages.error(u"Ошибка! Функция " + name + u" связана с дискретным выходом «" + output +
+                               u"»! Сначала развяжите выход.");
                 return deleted;
             }
         }
@@ -63,26 +63,26 @@ bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected,
     return deleted;
 }
 
-BindResult BindOutput(Project& project, const LogicSelection& selection, MessageSink& dialogs)
+BindResult BindOutput(Project& project, const LogicSelection& selection, MessageSink& messages)
 {
     const std::size_t k = selection.sensors.selected.size() + selection.discreteInputs.selected.size() +
                           selection.functions.selected.size();
     if (k >= 2) {
-        dialogs.error(u"Ошибка! Выбрано более одного аргумента!");
+        messages.error(u"Ошибка! Выбрано более одного аргумента!");
         return {BindOutcome::refusedClearSelections, std::nullopt};
     }
     if (k == 0) {
-        dialogs.error(u"Ошибка! Не выбрано ни одного аргумента!");
+        messages.error(u"Ошибка! Не выбрано ни одного аргумента!");
         return {BindOutcome::refusedClearSelections, std::nullopt};
     }
     if (!selection.outputs.current || *selection.outputs.current >= project.outputs.size()) {
-        dialogs.error(u"Ошибка! Не выбрано ни одного выхода!");
+        messages.error(u"Ошибка! Не выбрано ни одного выхода!");
         return {BindOutcome::refusedClearSelections, std::nullopt};
     }
     const std::size_t outputIndex = *selection.outputs.current;
     const Text outputText = project.outputs[outputIndex];
     if (Contains(outputText, u"=")) {
-        dialogs.error(u"Ошибка! Выход уже связан с функцией!");
+        messages.error(u"Ошибка! Выход уже связан с функцией!");
         return {BindOutcome::refusedKeepSelections, std::nullopt};
     }
     // The one selected entry is the source.

@@ -10,7 +10,7 @@ std::vector<Text> FunctionProgramView(const Project& project, std::size_t index)
 // Deletes the selected entries from the last to the first. Refuses, and ends,
 // at an entry that a later entry names or an output is bound to. Returns
 // true when anything was deleted.
-bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected, MessageSink& dialogs);
+bool DeleteFunctions(Project& project, const std::vector<std::size_t>& selected, MessageSink& messages);
 
 enum class BindOutcome { bound, refusedClearSelections, refusedKeepSelections };
 
@@ -21,7 +21,7 @@ struct BindResult {
 
 // Binds the current output entry to the one selected sensor, discrete input
 // or function.
-BindResult BindOutput(Project& project, const LogicSelection& selection, MessageSink& dialogs);
+BindResult BindOutput(Project& project, const LogicSelection& selection, MessageSink& messages);
 
 // Unbinds the current output entry. Returns the entry's new position.
 std::optional<std::size_t> UnbindOutput(Project& project, std::optional<std::size_t> currentOutput);

@@ -25,12 +25,17 @@ public:
     // Before a save replaces a project that a new file name leads to; true
     // to replace it.
     virtual bool askReplaceProject(const Text& text) = 0;
+    // The window is closed while a write runs: true ("Да") stops the write
+    // and closes the window; "Нет", the default, lets the write go on.
+    virtual bool askStopWriteToClose(const Text& text) = 0;
     // The open-text-file dialog of the imports ("TextFiles|*.txt").
     virtual std::optional<std::filesystem::path> chooseTextFile() = 0;
     // The project dialogs ("mini_Tarvel Project|*.uul"); the save dialog asks
     // before it overwrites an existing file.
     virtual std::optional<std::filesystem::path> chooseProjectToOpen() = 0;
     virtual std::optional<std::filesystem::path> chooseProjectToSave() = 0;
+    // Where the printed report goes as a PDF file, `suggested` offered first.
+    virtual std::optional<std::filesystem::path> chooseReportToSave(const std::filesystem::path& suggested) = 0;
 };
 
 class UserDialogs : public MessageSink, public UserQuestions {};

@@ -194,7 +194,7 @@ Text RepairProjectFolder(const Path& folder, const Text& base, FolderOperations&
 }
 
 ProjectFileSources SettleInterruptedSave(const Path& folder, const Text& base, FolderAccess access,
-                                         MessageSink& dialogs, FolderOperations& operations)
+                                         MessageSink& messages, FolderOperations& operations)
 {
     FolderState state;
     try {
@@ -206,19 +206,19 @@ ProjectFileSources SettleInterruptedSave(const Path& folder, const Text& base, F
     if (state.empty())
         return {};
     if (access == FolderAccess::readOnly) {
-        dialogs.warning(Describe(state, folder, base, Outcome::read));
+        messages.warning(Describe(state, folder, base, Outcome::read));
         return SourcesOf(state);
     }
     Text reason;
     try {
         Apply(state, folder, operations);
-        dialogs.information(Describe(state, folder, base, Outcome::repaired));
+        messages.information(Describe(state, folder, base, Outcome::repaired));
         return {};
     } catch (const std::runtime_error& error) {
         reason = FromUtf8(error.what());
     }
     // Whatever the repair got done, the folder still holds one whole project: read that.
     state = Inspect(folder, base);
-    dialogs.warning(Describe(state, folder, base, Outcome::repairFailed, reason));
+    messages.warning(Describe(state, folder, base, Outcome::repairFailed, reason));
     return SourcesOf(state);
 }

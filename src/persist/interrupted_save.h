@@ -44,4 +44,5 @@ Text RepairProjectFolder(const Path& folder, const Text& base, FolderOperations&
 // the folder holds no project it can read whole: a damaged journal, or a
 // damaged file of a save that had already begun to replace files.
 ProjectFileSources SettleInterruptedSave(const Path& folder, const Text& base, FolderAccess access,
-                                         MessageSink& dialogs, FolderOperations& operations = SystemFolderOperations());
+                                         MessageSink& messages,
+                                         FolderOperations& operations = SystemFolderOperations());

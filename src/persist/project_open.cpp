@@ -27,17 +27,17 @@ bool Exists(const Path& path)
 }
 
 // The described message of a missing file, followed by a line naming it.
-void ReportMissingFile(const Text& message, const Path& path, MessageSink& dialogs)
+void ReportMissingFile(const Text& message, const Path& path, MessageSink& messages)
 {
-    dialogs.error(message + u"\nФайл " + QuotedPath(path));
+    messages.error(message + u"\nФайл " + QuotedPath(path));
 }
 
 std::optional<Lines> ReadCompanion(const Path& folder, const Text& base, const Text& suffix,
-                                   const ProjectFileSources& sources, MessageSink& dialogs)
+                                   const ProjectFileSources& sources, MessageSink& messages)
 {
     const Path path = ProjectFile(folder, base, suffix);
     if (!Exists(sources(path))) {
-        ReportMissingFile(u"Ошибка! Файла *" + suffix + u" явно не хватает!", path, dialogs);
+        ReportMissingFile(u"Ошибка! Файла *" + suffix + u" явно не хватает!", path, messages);
         return std::nullopt;
     }
     return ReadTextLines(sources(path), kMaxProjectFileBytes);
@@ -76,7 +76,7 @@ void MarkTreeFile(const Path& path)
 // trust: a program saved by an earlier version may compute something else.
 // The user is told when a stored program differed, and which functions could
 // not be built; the project opens either way.
-void RebuildStoredFunctionPrograms(Project& project, MessageSink& dialogs)
+void RebuildStoredFunctionPrograms(Project& project, MessageSink& messages)
 {
     std::vector<std::vector<Text>> stored;
     for (const FunctionEntry& entry : project.functions)
@@ -87,9 +87,9 @@ void RebuildStoredFunctionPrograms(Project& project, MessageSink& dialogs)
         if (!project.functions[i].program.empty() && stored[i] != project.functions[i].program)
             changed += (changed.empty() ? u"" : u", ") + FunctionNameOf(project.functions[i].text);
     if (!changed.empty())
-        dialogs.information(u"Программы функций " + changed +
-                            u" в файлах проекта отличались от построенных по тексту функций и построены заново.");
-    ReportUnusableFunctions(unusable, dialogs);
+        messages.information(u"Программы функций " + changed +
+                             u" в файлах проекта отличались от построенных по тексту функций и построены заново.");
+    ReportUnusableFunctions(unusable, messages);
 }
 
 // The tree as read, unless it does not fit the block table (or could not be
@@ -113,7 +113,7 @@ std::vector<TreeNode> TreeOfBlockTable(std::optional<std::vector<TreeNode>> tree
 
 // Reads the project's files, each from where `sources` says it is.
 std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const ProjectFileSources& sources,
-                                            MessageSink& dialogs)
+                                            MessageSink& messages)
 {
     const Path folder = chosenFile.parent_path();
     const Text base = ProjectBaseName(chosenFile);
@@ -122,7 +122,7 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
 
     const Path treePath = ProjectFile(folder, base, u".tv1");
     if (!Exists(sources(treePath))) {
-        ReportMissingFile(u"Ошибка! Файла *.tv1 явно не хватает!", treePath, dialogs);
+        ReportMissingFile(u"Ошибка! Файла *.tv1 явно не хватает!", treePath, messages);
         return std::nullopt;
     }
     const std::string treeBytes = ReadFileBytes(sources(treePath), kMaxProjectFileBytes);
@@ -139,21 +139,21 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
     const std::pair<const char16_t*, SortedTextList*> sortedLists[] = {{u".lb1", &project.sensors},
                                                                        {u".lb2", &project.discreteInputs}};
     for (const auto& [suffix, list] : sortedLists) {
-        const auto lines = ReadCompanion(folder, base, suffix, sources, dialogs);
+        const auto lines = ReadCompanion(folder, base, suffix, sources, messages);
         if (!lines)
             return std::nullopt;
         for (const Text& line : *lines)
             list->add(line);
     }
-    const auto functionTexts = ReadCompanion(folder, base, u".lb3", sources, dialogs);
+    const auto functionTexts = ReadCompanion(folder, base, u".lb3", sources, messages);
     if (!functionTexts)
         return std::nullopt;
-    const auto outputs = ReadCompanion(folder, base, u".lb4", sources, dialogs);
+    const auto outputs = ReadCompanion(folder, base, u".lb4", sources, messages);
     if (!outputs)
         return std::nullopt;
     for (const Text& line : *outputs)
         project.outputs.add(line);
-    const auto generated = ReadCompanion(folder, base, u".lb5", sources, dialogs);
+    const auto generated = ReadCompanion(folder, base, u".lb5", sources, messages);
     if (!generated)
         return std::nullopt;
     project.generatedBlocks = *generated;
@@ -162,7 +162,7 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
         const Path path = FunctionProgramFile(folder, base, i);
         if (!Exists(sources(path))) {
             ReportMissingFile(u"Ошибка! Файла " + FunctionProgramFileName(base, i) + u" явно не хватает!", path,
-                              dialogs);
+                              messages);
             return std::nullopt;
         }
         project.functions.push_back({(*functionTexts)[i], ReadTextLines(sources(path), kMaxProjectFileBytes)});
@@ -175,36 +175,36 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
     RestoreBlockNodeTexts(project.tree, project);
     RebuildAddressList(project);
     SetTreeExpanded(project.tree, true);
-    RebuildStoredFunctionPrograms(project, dialogs);
+    RebuildStoredFunctionPrograms(project, messages);
     return project;
 }
 
 } // namespace
 
-std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& dialogs)
+std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& messages)
 {
     const ProjectFileSources sources =
-        SettleInterruptedSave(chosenFile.parent_path(), ProjectBaseName(chosenFile), FolderAccess::readOnly, dialogs);
-    return ReadProjectFilesFrom(chosenFile, sources, dialogs);
+        SettleInterruptedSave(chosenFile.parent_path(), ProjectBaseName(chosenFile), FolderAccess::readOnly, messages);
+    return ReadProjectFilesFrom(chosenFile, sources, messages);
 }
 
-std::optional<Project> OpenProjectFiles(const Path& chosenFile, MessageSink& dialogs, FolderAccess access)
+std::optional<Project> OpenProjectFiles(const Path& chosenFile, MessageSink& messages, FolderAccess access)
 {
     if (access == FolderAccess::readOnly)
-        return ReadProjectFiles(chosenFile, dialogs);
+        return ReadProjectFiles(chosenFile, messages);
     const Path folder = chosenFile.parent_path();
     const Text base = ProjectBaseName(chosenFile);
-    const ProjectFileSources sources = SettleInterruptedSave(folder, base, FolderAccess::repair, dialogs);
-    auto opened = ReadProjectFilesFrom(chosenFile, sources, dialogs);
+    const ProjectFileSources sources = SettleInterruptedSave(folder, base, FolderAccess::repair, messages);
+    auto opened = ReadProjectFilesFrom(chosenFile, sources, messages);
     const Path treePath = ProjectFile(folder, base, u".tv1");
     if (opened && sources(treePath) == treePath)
         MarkTreeFile(treePath);
     return opened;
 }
 
-bool OpenProjectFile(Project& project, const Path& chosenFile, MessageSink& dialogs, FolderAccess access)
+bool OpenProjectFile(Project& project, const Path& chosenFile, MessageSink& messages, FolderAccess access)
 {
-    auto opened = OpenProjectFiles(chosenFile, dialogs, access);
+    auto opened = OpenProjectFiles(chosenFile, messages, access);
     if (!opened)
         return false;
     project = std::move(*opened);

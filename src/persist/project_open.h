@@ -14,16 +14,16 @@
 // its message and gives nothing; a broken file throws with a message that
 // names it. The project in memory is therefore only ever replaced by a
 // project read whole.
-std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& dialogs);
+std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& messages);
 
 // Opens a project: with repair access (the window) an interrupted save is
 // completed or discarded first and, after a whole read, the tree file gets
 // its byte-order mark; with readOnly access (the headless tool) it only reads.
-std::optional<Project> OpenProjectFiles(const Path& chosenFile, MessageSink& dialogs, FolderAccess access);
+std::optional<Project> OpenProjectFiles(const Path& chosenFile, MessageSink& messages, FolderAccess access);
 
 // The command: asks for the file and replaces `project` when the whole
 // project was read; otherwise `project` stays as it was. Returns true when
 // the project was replaced.
 bool OpenProject(Project& project, UserDialogs& dialogs);
-bool OpenProjectFile(Project& project, const Path& chosenFile, MessageSink& dialogs,
+bool OpenProjectFile(Project& project, const Path& chosenFile, MessageSink& messages,
                      FolderAccess access = FolderAccess::repair);

@@ -172,10 +172,10 @@ namespace {
 
 // What a broken file left is no project to keep: saved, it would open as if
 // it were whole.
-bool RefuseIncompleteProject(const Project& project, MessageSink& dialogs)
+bool RefuseIncompleteProject(const Project& project, MessageSink& messages)
 {
     if (project.loadIncomplete)
-        dialogs.error(kIncompleteProjectNotSavedMessage);
+        messages.error(kIncompleteProjectNotSavedMessage);
     return project.loadIncomplete;
 }
 
@@ -217,9 +217,9 @@ std::optional<Path> SaveProject(const Project& project, UserDialogs& dialogs)
     return SaveInto(project, folder, base);
 }
 
-std::optional<Path> SaveProjectInPlace(const Project& project, const Path& projectFile, MessageSink& dialogs)
+std::optional<Path> SaveProjectInPlace(const Project& project, const Path& projectFile, MessageSink& messages)
 {
-    if (RefuseIncompleteProject(project, dialogs))
+    if (RefuseIncompleteProject(project, messages))
         return std::nullopt;
     return SaveInto(project, projectFile.parent_path(), ProjectBaseName(projectFile));
 }

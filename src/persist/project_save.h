@@ -31,7 +31,7 @@ extern const Text kIncompleteProjectNotSavedMessage;
 std::optional<Path> SaveProject(const Project& project, UserDialogs& dialogs);
 // Saves onto the project's own file (the one it was opened from or last
 // saved to), into that file's folder, without asking. Returns the .uul written.
-std::optional<Path> SaveProjectInPlace(const Project& project, const Path& projectFile, MessageSink& dialogs);
+std::optional<Path> SaveProjectInPlace(const Project& project, const Path& projectFile, MessageSink& messages);
 
 // Where the files of a save went, for the window's status line.
 Text SavedProjectStatus(const Path& uulFile);

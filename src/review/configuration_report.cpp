@@ -8,8 +8,11 @@
 #include "logic/function_text.h"
 #include "model/generation_record.h"
 #include "program/operand_names.h"
+#include "review/breaker_failure_note.h"
 #include "review/signal_origin.h"
+#include "text/plural.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -44,7 +47,8 @@ Text SideLines(const BlockRecord& block, bool outputs)
 
 ReportSection StructureSection(const Project& project)
 {
-    ReportSection section{u"Структура", {}, ReportTable{{u"Адрес", u"Блок", u"Тип", u"Входы", u"Выходы"}, {8, 30, 6, 28, 28}, {}}};
+    ReportSection section{
+        u"Структура", {}, ReportTable{{u"Адрес", u"Блок", u"Тип", u"Входы", u"Выходы"}, {8, 30, 6, 28, 28}, {}}};
     for (std::size_t b = 0; b < project.blockCount && b < project.blocks.size(); ++b) {
         const BlockRecord& block = project.blocks[b];
         section.table->rows.push_back({AddressText(block.address), block.name, Decimal(CodeOf(block.type)),
@@ -65,11 +69,14 @@ ReportSection SignalSection(const Project& project)
 
 ReportSection FunctionSection(const Project& project)
 {
-    ReportSection section{u"Функции", {}, ReportTable{{u"Функция", u"Текст"}, {12, 88}, {}}};
+    ReportSection section{u"Функции", {}, std::nullopt};
+    if (project.functions.empty()) {
+        section.lines.push_back(u"Функций нет.");
+        return section;
+    }
+    section.table = ReportTable{{u"Функция", u"Текст"}, {12, 88}, {}};
     for (const FunctionEntry& entry : project.functions)
         section.table->rows.push_back({FunctionNameOf(entry.text), entry.text});
-    if (project.functions.empty())
-        section.lines.push_back(u"Функций нет.");
     return section;
 }
 
@@ -77,6 +84,22 @@ Text SourceText(const Project& project, const Text& source)
 {
     const Text origin = NamesFunction(source) ? Text() : NameOriginText(project, source);
     return origin.empty() ? source : source + u"\n(" + origin + u")";
+}
+
+Text TermsWithNotes(const Project& project, std::size_t blockIndex, const OutputTripTerms& terms)
+{
+    Text text = TripTermsText(terms);
+    for (const Text& note : BreakerFailureNotes(project, blockIndex, terms))
+        text += u"\n" + note;
+    return text;
+}
+
+Text UpperCase(Text hex)
+{
+    for (char16_t& c : hex)
+        if (c >= u'a' && c <= u'f')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    return hex;
 }
 
 ReportSection BlockSection(const Project& project, std::size_t blockIndex)
@@ -87,13 +110,24 @@ ReportSection BlockSection(const Project& project, std::size_t blockIndex)
     Text checkWords;
     for (const Text& word : CheckWordTexts(block))
         checkWords += (checkWords.empty() ? u"" : u" ") + word;
-    section.lines.push_back(u"Образ программы: " + Number(block.codeLength) + u" слов; контрольные слова: " + checkWords +
-                            u".");
+    section.lines.push_back(u"Образ программы: " + Number(block.codeLength) + u" " +
+                            Text(PluralForm(block.codeLength, u"слово", u"слова", u"слов")) + u"; контрольные слова: " +
+                            checkWords + u".");
     section.table = ReportTable{{u"Выход", u"Источник", u"Термы срабатывания"}, {28, 22, 50}, {}};
-    for (const OutputTripTerms& terms : TripTermsOfBlock(project, blockIndex))
-        section.table->rows.push_back({Number(terms.output + 1) + u": «" + Trim(block.outputs[terms.output].text) +
-                                           u"» (" + terms.cell + u")",
-                                       SourceText(project, terms.source), TripTermsText(terms)});
+    const std::vector<OutputTripTerms> bound = TripTermsOfBlock(project, blockIndex);
+    for (std::size_t side = 0; side < 2; ++side) {
+        if (!IsPresent(block.outputs[side].kind))
+            continue;
+        const Text output = Number(side + 1) + u": «" + Trim(block.outputs[side].text) + u"»";
+        const auto terms = std::find_if(bound.begin(), bound.end(),
+                                        [side](const OutputTripTerms& each) { return each.output == side; });
+        if (terms == bound.end()) {
+            section.table->rows.push_back({output, u"не связан", u"не срабатывает"});
+            continue;
+        }
+        section.table->rows.push_back({output + u" (" + terms->cell + u")", SourceText(project, terms->source),
+                                       TermsWithNotes(project, blockIndex, *terms)});
+    }
     return section;
 }
 
@@ -104,6 +138,28 @@ std::optional<Text> ReportUnavailableReason(const Project& project)
     if (const auto reason = StaleGenerationReason(project))
         return *reason + u" Отчёт составляется по чистой генерации проекта в его нынешнем виде.";
     return std::nullopt;
+}
+
+Path ReportPdfSuggestion(const std::optional<Path>& projectFile, std::chrono::system_clock::time_point time,
+                         const Path& folderWithoutProject)
+{
+    std::string base = "Без_имени";
+    if (projectFile) {
+        const std::string name = projectFile->filename().string();
+        base = name.substr(0, name.find('.'));
+    }
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    const Path folder = projectFile ? projectFile->parent_path() : folderWithoutProject;
+    return folder / (base + "-отчёт-" + date + ".pdf");
+}
+
+Text ReportSavedStatus(const Path& pdfFile)
+{
+    return u"Отчёт сохранён: " + FromUtf8(pdfFile.string());
 }
 
 Text ReportDateTime(std::chrono::system_clock::time_point time)
@@ -120,7 +176,7 @@ std::vector<Text> CheckWordTexts(const BlockRecord& block)
 {
     std::vector<Text> words;
     for (std::size_t i = 9; i < block.codeLength && i < block.codeWords.size(); i += 10)
-        words.push_back(HexWord(block.codeWords[i]));
+        words.push_back(UpperCase(HexWord(block.codeWords[i])));
     return words;
 }
 
@@ -137,7 +193,7 @@ ConfigurationReport BuildConfigurationReport(const Project& project, const Repor
         {u"Отпечаток конфигурации", fingerprintText},
         {u"Блоков с программами", Number(project.generatedBlocks.size())},
         {u"Файл структуры",
-         Number(project.structureFile.size()) + u" байт из " + Number(kStructureFileLimit) + u" допустимых"},
+         ByteCount(project.structureFile.size()) + u" из " + Number(kStructureFileLimit) + u" допустимых"},
     };
     report.sections.push_back(StructureSection(project));
     report.sections.push_back(SignalSection(project));

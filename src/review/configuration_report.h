@@ -1,9 +1,10 @@
 // The printed configuration an engineer signs off: what it holds, computed
 // once here so that the window and the headless tool print the same thing.
-// The renderer (src/app/report) only lays it out.
+// The renderer (src/print) only lays it out.
 #pragma once
 
 #include "model/project.h"
+#include "text/text_file.h"
 
 #include <chrono>
 #include <optional>
@@ -12,8 +13,8 @@
 
 struct ReportTable {
     std::vector<Text> head;
-    std::vector<int> widths;               // relative column widths
-    std::vector<std::vector<Text>> rows;   // a cell's lines are separated by "\n"
+    std::vector<int> widths;             // relative column widths
+    std::vector<std::vector<Text>> rows; // a cell's lines are separated by "\n"
 };
 
 struct ReportSection {
@@ -49,9 +50,17 @@ std::optional<Text> ReportUnavailableReason(const Project& project);
 // the sign-off box last.
 ConfigurationReport BuildConfigurationReport(const Project& project, const ReportOrigin& origin);
 
+// Where "Сохранить в PDF…" suggests to write: the project's folder (or
+// `folderWithoutProject`), «plan-отчёт-2026-12-21.pdf» after the project's
+// base name («Без_имени» without a file) and the local date.
+Path ReportPdfSuggestion(const std::optional<Path>& projectFile, std::chrono::system_clock::time_point time,
+                         const Path& folderWithoutProject);
+// The status line after a PDF file was written: where it is.
+Text ReportSavedStatus(const Path& pdfFile);
+
 // «21.12.2026 14:05», local time.
 Text ReportDateTime(std::chrono::system_clock::time_point time);
 
-// The check words of an image (every tenth word), as the block program view
-// shows them («b8e4»).
+// The check words of an image (every tenth word) in upper case, as the
+// fingerprint is written («B8E4»).
 std::vector<Text> CheckWordTexts(const BlockRecord& block);

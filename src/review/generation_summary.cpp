@@ -7,7 +7,9 @@
 #include "logic/function_rules.h"
 #include "logic/function_text.h"
 #include "model/generation_record.h"
+#include "review/breaker_failure_note.h"
 #include "review/signal_origin.h"
+#include "text/plural.h"
 
 #include <set>
 
@@ -98,7 +100,8 @@ void WarnUnusedFunctions(const Project& project, const FunctionUse& use, std::ve
     const std::set<std::size_t> reached = FunctionsOutputsUse(project, use);
     for (const std::size_t i : use.usable)
         if (!reached.contains(i))
-            messages.push_back({Severity::warning, u"Предупреждение: функция " + FunctionNameOf(project.functions[i].text) +
+            messages.push_back({Severity::warning, u"Предупреждение: функция " +
+                                                       FunctionNameOf(project.functions[i].text) +
                                                        u" не используется ни одним выходом."});
 }
 
@@ -119,9 +122,17 @@ void WarnUnusedSignals(const Project& project, const FunctionUse& use, std::vect
                                                    (origin ? u" (" + OriginText(*origin) + u")" : Text()) + u"."});
     };
     for (const Text& sensor : project.sensors)
-        warn(sensor, u"ВОД");
+        warn(sensor, u"датчик");
     for (const Text& input : project.discreteInputs)
         warn(input, u"дискретный вход");
+}
+
+void WarnBreakerFailuresNotWritten(const Project& project, std::vector<Message>& messages)
+{
+    for (const Text& name : BreakerFailureFunctionsNotWritten(project))
+        messages.push_back({Severity::warning, u"Предупреждение: функция УРОВ " + name +
+                                                   u" не записывается в устройство — ни один образ блока не "
+                                                   u"записывает её Т-вход и М-вход."});
 }
 
 void WarnLongPrograms(const Project& project, std::vector<Message>& messages)
@@ -131,8 +142,7 @@ void WarnLongPrograms(const Project& project, std::vector<Message>& messages)
             continue;
         messages.push_back({Severity::warning, u"Предупреждение: программа блока «" + block.name + u"» занимает " +
                                                    Decimal(static_cast<long long>(block.programList->size())) +
-                                                   u" строк из " + Decimal(kMaxProgramLines) +
-                                                   u" допустимых."});
+                                                   u" строк из " + Decimal(kMaxProgramLines) + u" допустимых."});
     }
 }
 
@@ -141,22 +151,22 @@ void WarnLongPrograms(const Project& project, std::vector<Message>& messages)
 std::vector<Message> GenerationSummary(const Project& project)
 {
     std::vector<Message> messages;
-    messages.push_back({Severity::information, u"Блоков с программами: " +
-                                                   Decimal(static_cast<long long>(project.generatedBlocks.size())) +
-                                                   u" из " + Decimal(static_cast<long long>(BlocksWithBoundOutputs(project))) +
-                                                   u" со связанными выходами."});
+    messages.push_back({Severity::information,
+                        u"Блоков с программами: " + Decimal(static_cast<long long>(project.generatedBlocks.size())) +
+                            u" из " + Decimal(static_cast<long long>(BlocksWithBoundOutputs(project))) +
+                            u" со связанными выходами."});
     const std::size_t size = project.structureFile.size();
-    messages.push_back({Severity::information, u"Файл структуры: " + Decimal(static_cast<long long>(size)) +
-                                                   u" байт из " + Decimal(kStructureFileLimit) + u" допустимых (" +
-                                                   Decimal(static_cast<long long>((size * 100 + kStructureFileLimit / 2) /
-                                                                                  kStructureFileLimit)) +
-                                                   u" %)."});
+    messages.push_back(
+        {Severity::information,
+         u"Файл структуры: " + ByteCount(size) + u" из " + Decimal(kStructureFileLimit) + u" допустимых (" +
+             Decimal(static_cast<long long>((size * 100 + kStructureFileLimit / 2) / kStructureFileLimit)) + u" %)."});
     messages.push_back({Severity::information, FingerprintLine(project)});
 
     const FunctionUse use = NamesOfFunctions(project);
     WarnUnboundOutputs(project, messages);
     WarnUnusedFunctions(project, use, messages);
     WarnUnusedSignals(project, use, messages);
+    WarnBreakerFailuresNotWritten(project, messages);
     WarnLongPrograms(project, messages);
     return messages;
 }

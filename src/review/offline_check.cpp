@@ -21,8 +21,8 @@ OfflineCheck PrepareOfflineCheck(const Project& project)
         check.inputs.push_back({name, NameOriginText(project, name)});
     for (const SimulatedOutput& output : zero.outputs) {
         const BlockRecord& block = project.blocks[output.blockIndex];
-        const SignalOrigin origin{output.blockIndex, block.name, block.address, true, output.output,
-                                  block.outputs[output.output].text};
+        const SignalOrigin origin{
+            output.blockIndex, block.name, block.address, true, output.output, block.outputs[output.output].text};
         check.outputs.push_back({output.blockIndex, output.output, block.name, block.address,
                                  Trim(block.outputs[output.output].text), output.source, OriginText(origin)});
     }

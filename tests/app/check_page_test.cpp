@@ -78,9 +78,8 @@ private slots:
         CheckWindow f;
         f.click(ObjectName::GenerateButton);
         f.showPage(ObjectName::CheckPage);
-        QVERIFY(f.find<QLabel>(ObjectName::CheckStatus)
-                    ->text()
-                    .contains(Q(ConfigurationFingerprint(f.window->project()))));
+        QVERIFY(
+            f.find<QLabel>(ObjectName::CheckStatus)->text().contains(Q(ConfigurationFingerprint(f.window->project()))));
         QCOMPARE(f.outputStates(), kAllDark);
 
         // Откл Q1 ← O001 = A000 + МТЗ 001, A000 = ВОД 001 · ВОД 002.
@@ -108,8 +107,9 @@ private slots:
         // Where each entry comes from.
         QVERIFY(table->topLevelItem(0)->toolTip(2).startsWith(
             QStringLiteral("блок «КРЛ-1 Ввод 1 Q1», адрес 004, выход 1: «Откл Q1»")));
-        const QListWidgetItem* sensor =
-            f.find<QListWidget>(ObjectName::CheckInputList)->findItems(QStringLiteral("ВОД 001"), Qt::MatchExactly).front();
+        const QListWidgetItem* sensor = f.find<QListWidget>(ObjectName::CheckInputList)
+                                            ->findItems(QStringLiteral("ВОД 001"), Qt::MatchExactly)
+                                            .front();
         QVERIFY2(sensor->toolTip().contains(QStringLiteral("адрес 001, вход 1: «ВОД-1.1 отсек выключателя»")),
                  qPrintable(sensor->toolTip()));
         QVERIFY(f.dialogs->shown.empty());
@@ -119,7 +119,8 @@ private slots:
     {
         CheckWindow f;
         f.showPage(ObjectName::CheckPage);
-        QCOMPARE(f.find<QLabel>(ObjectName::CheckStatus)->text(), QStringLiteral("Ошибка! Программы не сгенерированны!"));
+        QCOMPARE(f.find<QLabel>(ObjectName::CheckStatus)->text(),
+                 QStringLiteral("Ошибка! Программы не сгенерированны!"));
         QVERIFY(f.outputStates().isEmpty());
         QVERIFY(f.listTexts(ObjectName::CheckInputList).isEmpty());
 
@@ -131,10 +132,12 @@ private slots:
         // Unbinding an output on the logic page makes the images stale.
         f.showPage(ObjectName::LogicPage);
         auto* outputs = f.find<QListWidget>(ObjectName::OutputList);
-        outputs->setCurrentRow(outputs->row(outputs->findItems(QStringLiteral("O001=Откл Q1"), Qt::MatchExactly).front()));
+        outputs->setCurrentRow(
+            outputs->row(outputs->findItems(QStringLiteral("O001=Откл Q1"), Qt::MatchExactly).front()));
         f.click(ObjectName::UnbindOutputButton);
         f.showPage(ObjectName::CheckPage);
-        QVERIFY(f.find<QLabel>(ObjectName::CheckStatus)->text().contains(QStringLiteral("Проект изменён после генерации")));
+        QVERIFY(
+            f.find<QLabel>(ObjectName::CheckStatus)->text().contains(QStringLiteral("Проект изменён после генерации")));
         QVERIFY(f.outputStates().isEmpty());
         QVERIFY(f.listTexts(ObjectName::CheckFunctionList).isEmpty());
     }
@@ -148,7 +151,8 @@ private slots:
         QCOMPARE(toolTipOf(ObjectName::SensorList, QStringLiteral("ВОД 003")),
                  QStringLiteral("ВОД 003\nблок «КСД-1 Ячейка 2 Секционный выключатель», адрес 002, вход 1: "
                                 "«ВОД-3.1 отсек выключателя»"));
-        QVERIFY(toolTipOf(ObjectName::DiscreteInputList, QStringLiteral("МТЗ 001")).contains(QStringLiteral("адрес 002, вход 2")));
+        QVERIFY(toolTipOf(ObjectName::DiscreteInputList, QStringLiteral("МТЗ 001"))
+                    .contains(QStringLiteral("адрес 002, вход 2")));
         QCOMPARE(toolTipOf(ObjectName::OutputList, QStringLiteral("O001=Откл Q1")),
                  QStringLiteral("O001=Откл Q1\nблок «КРЛ-1 Ввод 1 Q1», адрес 004, выход 1: «Откл Q1»"));
     }
@@ -177,9 +181,10 @@ private slots:
         auto* button = f.find<QToolButton>(ObjectName::ReportTool);
         QCOMPARE(button->text(), QStringLiteral("Отчёт"));
         const std::filesystem::path pdf =
-            std::filesystem::path(qEnvironmentVariable("TEST_TMPDIR", QDir::tempPath()).toStdString()) / "window_report.pdf";
+            std::filesystem::path(qEnvironmentVariable("TEST_TMPDIR", QDir::tempPath()).toStdString()) /
+            "window_report.pdf";
         std::filesystem::remove(pdf);
-        f.window->reportActions()->setPdfPathChooser([&] { return std::optional(pdf); });
+        f.dialogs->reportToSave = pdf;
         QAction* save = button->menu()->actions().at(1);
         QCOMPARE(save->text(), QStringLiteral("Сохранить в PDF…"));
 

@@ -16,7 +16,6 @@
 
 #include <QDir>
 
-
 namespace {
 
 const QString kExample = QStringLiteral(MT_EXAMPLES "/switchboard.txt");

@@ -299,52 +299,60 @@ private slots:
     {
         WriteWindow f;
         f.click(ObjectName::GenerateButton);
-        std::optional<BoxAnswers> answers;
-        bool visibleAtTheQuestion = false;
+        f.dialogs->stopWriteAnswers = {true};
         f.onRead = [&] {
-            if (f.reads != 3)
-                return;
-            answers.emplace(std::deque<BoxAnswers::Action>{[&](QMessageBox* box) {
-                visibleAtTheQuestion = f.window->isVisible();
-                box->button(QMessageBox::Yes)->click();
-            }});
-            PostClose(f.window.get());
+            if (f.reads == 3)
+                PostClose(f.window.get());
         };
         f.click(ObjectName::WriteButton);
-        QVERIFY(visibleAtTheQuestion);
-        QCOMPARE(answers->texts,
-                 QStringList{QStringLiteral("Идёт запись в устройство. Остановить запись и закрыть окно?")});
         QCOMPARE(f.block.framesReceived(), std::size_t(3));
         QCOMPARE(f.block.partialFrameBytes(), std::size_t(0));
-        // What the device holds, then the unsaved imported project's question before the window goes.
+        // The question, what the device holds, then the unsaved imported project's question before the window goes.
         const std::vector<Text> texts = f.dialogs->texts();
-        QVERIFY(texts.size() >= 2);
+        QVERIFY(texts.size() >= 3);
+        QCOMPARE(f.dialogs->shown.front().kind, std::string("askStopWriteToClose"));
+        QCOMPARE(texts.front(), Text(u"Идёт запись в устройство. Остановить запись и закрыть окно?"));
         QVERIFY(texts[texts.size() - 2].starts_with(u"Запись остановлена."));
         QCOMPARE(f.dialogs->shown.back().kind, std::string("askSaveChanges"));
         QVERIFY(!f.window->isVisible());
     }
 
-    // Escape on the question, or "Нет", lets the write go on and the window stay.
+    // "Нет" lets the write go on and the window stay.
     void closingDuringAWriteCanBeCalledOff()
     {
-        for (const BoxAnswers::Action& action : {BoxAnswers::Action(PressEscape), Click(QMessageBox::No)}) {
-            WriteWindow f;
-            f.click(ObjectName::GenerateButton);
-            std::optional<BoxAnswers> answers;
-            f.onRead = [&] {
-                if (f.reads != 3)
-                    return;
-                answers.emplace(std::deque<BoxAnswers::Action>{action});
+        WriteWindow f;
+        f.click(ObjectName::GenerateButton);
+        f.dialogs->stopWriteAnswers = {false};
+        f.onRead = [&] {
+            if (f.reads == 3)
                 PostClose(f.window.get());
-            };
-            f.click(ObjectName::WriteButton);
-            QCOMPARE(answers->texts.size(), 1);
-            QCOMPARE(f.dialogs->texts().front(), Text(u"Запись завершена!"));
-            QCOMPARE(f.block.framesReceived(), ExampleFrames(f.window->project()).total());
-            QVERIFY(f.window->isVisible());
-            // Once the write has ended, the window closes without a question.
-            QVERIFY(f.window->close());
-            QCOMPARE(answers->texts.size(), 1);
+        };
+        f.click(ObjectName::WriteButton);
+        QCOMPARE(f.dialogs->shown.front().kind, std::string("askStopWriteToClose"));
+        QCOMPARE(f.dialogs->texts().at(1), Text(u"Запись завершена!"));
+        QCOMPARE(f.block.framesReceived(), ExampleFrames(f.window->project()).total());
+        QVERIFY(f.window->isVisible());
+        // Once the write has ended, the window closes without a question.
+        const std::size_t shown = f.dialogs->shown.size();
+        QVERIFY(f.window->close());
+        QCOMPARE(f.dialogs->shown.size(), shown);
+    }
+
+    // The box of the stop question: only "Да" stops; Escape and its close box answer "Нет".
+    void stopQuestionTakesEscapeAndClosingAsNo()
+    {
+        struct Case {
+            const char* name;
+            BoxAnswers::Action action;
+            bool yes;
+        };
+        for (const Case& c : {Case{"escape", PressEscape, false}, Case{"close", CloseBox, false},
+                              Case{"Да", Click(QMessageBox::Yes), true}, Case{"Нет", Click(QMessageBox::No), false}}) {
+            QWidget parent;
+            QtUserDialogs dialogs(&parent);
+            BoxAnswers answers({c.action});
+            QCOMPARE(dialogs.askStopWriteToClose(u"Остановить?"), c.yes);
+            QCOMPARE(answers.texts, QStringList{QStringLiteral("Остановить?")});
         }
     }
 

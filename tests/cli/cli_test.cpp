@@ -168,8 +168,8 @@ TEST_F(CliFixture, ErrorMessagesGoToStandardErrorWithANonZeroExit)
 
 TEST_F(CliFixture, HelpAndVersionAnswerOnStandardOutput)
 {
-    for (const std::vector<std::string>& help : {std::vector<std::string>{"--help"}, {"generate", "--help"},
-                                                 {"simulate", kTarvel, "--help"}}) {
+    for (const std::vector<std::string>& help :
+         {std::vector<std::string>{"--help"}, {"generate", "--help"}, {"simulate", kTarvel, "--help"}}) {
         const CliRun result = run(help);
         EXPECT_EQ(result.code, 0) << help.back();
         EXPECT_EQ(result.out, CliUsage());
@@ -307,19 +307,18 @@ TEST(CliDialogs, YesAnswers)
 TEST(GenerationReport, EscapesTextsAndKeepsItsKeysInOrder)
 {
     const auto project = std::make_unique<Project>();
-    EXPECT_EQ(GenerationReportJson(*project, {u"\"Q\"\\\n\x01", u"ВОД"}),
-              "{\n"
-              "  \"functions\": [],\n"
-              "  \"outputs\": [],\n"
-              "  \"blocks\": [],\n"
-              "  \"generated\": [],\n"
-              "  \"structureFileSize\": 0,\n"
-              "  \"messages\": [\n"
-              "    \"\\\"Q\\\"\\\\\\n\\u0001\",\n"
-              "    \"ВОД\"\n"
-              "  ],\n"
-              "  \"fingerprint\": \"\"\n"
-              "}\n");
+    EXPECT_EQ(GenerationReportJson(*project, {u"\"Q\"\\\n\x01", u"ВОД"}), "{\n"
+                                                                          "  \"functions\": [],\n"
+                                                                          "  \"outputs\": [],\n"
+                                                                          "  \"blocks\": [],\n"
+                                                                          "  \"generated\": [],\n"
+                                                                          "  \"structureFileSize\": 0,\n"
+                                                                          "  \"messages\": [\n"
+                                                                          "    \"\\\"Q\\\"\\\\\\n\\u0001\",\n"
+                                                                          "    \"ВОД\"\n"
+                                                                          "  ],\n"
+                                                                          "  \"fingerprint\": \"\"\n"
+                                                                          "}\n");
 }
 
 TEST_F(CliFixture, VerifyFindsNoMismatchInTheExamples)
@@ -367,6 +366,30 @@ TEST_F(CliFixture, UnusableFunctionsFailGenerateAndVerifyOfASavedProject)
     EXPECT_FALSE(fs::exists(out / "frames.bin"));
     const CliRun verify = run({"verify", uul});
     EXPECT_NE(verify.code, 0);
+}
+
+// A Tarvel project whose logic file has a line the rules refuse is read to
+// its end: report.json in a new folder holds the run's messages, and nothing
+// that could be written goes beside it. An input that cannot be read makes no folder.
+TEST_F(CliFixture, GenerateOfAnInputWithRefusedFunctionsWritesTheReport)
+{
+    const fs::path out = OutDir("refused_functions");
+    const CliRun generate = run({"generate", MT_FIXTURES "/shared_number/sn.txt", "--tarvel", "--out", out.string()});
+    EXPECT_EQ(generate.code, 1);
+    ASSERT_TRUE(fs::exists(out / "report.json")) << generate.err;
+    EXPECT_FALSE(fs::exists(out / "structure.bin"));
+    EXPECT_FALSE(fs::exists(out / "frames.bin"));
+    const Json report = Json::parse(ReadFileBytes(out / "report.json"));
+    bool named = false;
+    for (const Json& message : report["messages"])
+        named = named || message.get<std::string>().find("U002") != std::string::npos;
+    EXPECT_TRUE(named) << report["messages"].dump();
+    EXPECT_FALSE(report["functions"].empty());
+    EXPECT_EQ(report["fingerprint"], "");
+
+    const fs::path none = OutDir("unreadable_input");
+    EXPECT_EQ(run({"generate", MT_FIXTURES "/no_such_file.txt", "--tarvel", "--out", none.string()}).code, 1);
+    EXPECT_FALSE(fs::exists(none));
 }
 
 namespace {
@@ -527,8 +550,8 @@ TEST_F(CliFixture, SimulateRunsTheImagesForTheInputsSet)
         EXPECT_EQ(output["value"], 0);
 
     // O001 = A000 + МТЗ 001, A000 = ВОД 001 · ВОД 002; a later setting wins.
-    const CliRun both = run({"simulate", kTarvel, "--tarvel", "--set", "ВОД 001=1", "--set", "ВОД 002=0", "--set",
-                             "ВОД 002=1"});
+    const CliRun both =
+        run({"simulate", kTarvel, "--tarvel", "--set", "ВОД 001=1", "--set", "ВОД 002=0", "--set", "ВОД 002=1"});
     ASSERT_EQ(both.code, 0) << both.err;
     const Json lit = Json::parse(both.out);
     EXPECT_EQ(lit["outputs"][0]["value"], 1);
@@ -607,11 +630,11 @@ TEST_F(CliFixture, ReportPrintsTheConfigurationAsSearchableText)
     const std::string fingerprint = Json::parse(ReadFileBytes(dir / "report.json"))["fingerprint"];
 
     const std::string text = PdfText(pdf);
-    for (const std::string& expected : std::vector<std::string>{"Конфигурация УДЗ", "mini_Tarvel 1.00", "Отпечаток конфигурации", fingerprint,
-          "КСД-1 Ячейка 1 Ввод 1", "КСД-1 Ячейка 2 Секционный выключатель", "КСД-2 Ячейка 3 Отходящая линия",
-          "КРЛ-1 Ввод 1 Q1", "КРЛ-1 Секционный выключатель Q2", "КРЛ-2 Отходящая линия Q3",
-          "КЦУ Центральный блок управления", "A000{A(ВОД 001,ВОД 002)}", "Термы срабатывания", "Проверил",
-          "Утвердил", "ps12.txt"})
+    for (const std::string& expected : std::vector<std::string>{
+             "Конфигурация УДЗ", "mini_Tarvel 1.00", "Отпечаток конфигурации", fingerprint, "КСД-1 Ячейка 1 Ввод 1",
+             "КСД-1 Ячейка 2 Секционный выключатель", "КСД-2 Ячейка 3 Отходящая линия", "КРЛ-1 Ввод 1 Q1",
+             "КРЛ-1 Секционный выключатель Q2", "КРЛ-2 Отходящая линия Q3", "КЦУ Центральный блок управления",
+             "A000{A(ВОД 001,ВОД 002)}", "Термы срабатывания", "Проверил", "Утвердил", "ps12.txt"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     // The fingerprint on every page.
     for (const std::string& page : Pages(text))

@@ -24,7 +24,6 @@
 #include <iostream>
 #include <random>
 
-
 namespace fs = std::filesystem;
 
 namespace {

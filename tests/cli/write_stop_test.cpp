@@ -9,9 +9,9 @@
 #include "link/bridge_choice.h"
 #include "link/fingerprint.h"
 #include "link/frame_sequence.h"
-#include "link/pty_control_block.h"
-#include "support/spawn_cli.h"
 #include "model/messages.h"
+#include "support/pty_control_block.h"
+#include "support/spawn_cli.h"
 #include "text/text_file.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-
 
 namespace fs = std::filesystem;
 

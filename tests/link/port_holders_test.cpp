@@ -1,8 +1,8 @@
 #include "link/port_holders.h"
 
-#include "link/pty_control_block.h"
 #include "link/tty_bridge.h"
 #include "support/holding_process.h"
+#include "support/pty_control_block.h"
 
 #include <gtest/gtest.h>
 

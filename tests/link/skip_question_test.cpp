@@ -1,7 +1,7 @@
 #include "link/skip_question.h"
 
 #include "link/link_messages.h"
-#include "link/simulated_control_block.h"
+#include "support/simulated_control_block.h"
 #include "link/transfer.h"
 #include "link_projects.h"
 #include "support/recording_dialogs.h"

@@ -1,10 +1,10 @@
 #include "link/transfer_log.h"
 
 #include "link/link_messages.h"
-#include "link/simulated_control_block.h"
 #include "link/write_configuration.h"
 #include "link_projects.h"
 #include "support/recording_dialogs.h"
+#include "support/simulated_control_block.h"
 #include "text/text_file.h"
 
 #include <gtest/gtest.h>

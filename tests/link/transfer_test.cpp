@@ -2,10 +2,10 @@
 
 #include "link/link_messages.h"
 #include "link/manual_clock.h"
-#include "link/simulated_control_block.h"
 #include "link_projects.h"
 #include "support/lent_bridge.h"
 #include "support/recording_dialogs.h"
+#include "support/simulated_control_block.h"
 
 #include <gtest/gtest.h>
 

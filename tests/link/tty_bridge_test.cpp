@@ -1,10 +1,10 @@
 #include "link/tty_bridge.h"
 
 #include "link/link_messages.h"
-#include "link/pty_control_block.h"
 #include "link/write_configuration.h"
 #include "link_projects.h"
 #include "support/holding_process.h"
+#include "support/pty_control_block.h"
 #include "support/recording_dialogs.h"
 
 #include <gtest/gtest.h>

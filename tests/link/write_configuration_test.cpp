@@ -2,9 +2,9 @@
 
 #include "link/fingerprint.h"
 #include "link/link_messages.h"
-#include "link/simulated_control_block.h"
 #include "link_projects.h"
 #include "support/recording_dialogs.h"
+#include "support/simulated_control_block.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "link/fingerprint.h"
 #include "link/link_messages.h"
-#include "link/simulated_control_block.h"
 #include "link/write_configuration.h"
 #include "link_projects.h"
 #include "support/recording_dialogs.h"
+#include "support/simulated_control_block.h"
 
 #include <gtest/gtest.h>
 

@@ -30,9 +30,9 @@ Project PumpProject()
 // imported from files in the folder and saved into its subfolder "plan".
 Project SavedTarvelProject(const Path& folder, const Text& firstBlock, const Text& thirdBlock)
 {
-    const Lines description = {firstBlock,      u"ВОД-1.1 отсек", u"Нет", u"Нет",     u"Нет",
+    const Lines description = {firstBlock,       u"ВОД-1.1 отсек", u"Нет", u"Нет",     u"Нет",
                                u"КРЛ-1 Ввод Q1", u"Нет",           u"Нет", u"Откл Q1", u"Нет",
-                               thirdBlock,      u"Нет",           u"Нет", u"Откл Q2", u"Нет"};
+                               thirdBlock,       u"Нет",           u"Нет", u"Откл Q2", u"Нет"};
     WriteFileBytes(folder / "plan.txt", EncodeCp1251Lines(description));
     WriteFileBytes(folder / "plan.vyh", EncodeCp1251Lines({u"Откл Q1", u"Откл Q2"}));
     WriteFileBytes(folder / "plan.lgk", "");

@@ -4,6 +4,7 @@
 #include "logic/function_program_rebuild.h"
 #include "review/generation_summary.h"
 #include "support/recording_dialogs.h"
+#include "text/plural.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,8 @@ TEST(GenerationSummary, SaysWhatTheGenerationDidAndWhatLooksWrong)
     ASSERT_EQ(fingerprint.size(), 8u);
     EXPECT_EQ(TextsOf(summary, Severity::information),
               (std::vector<Text>{u"Блоков с программами: 3 из 3 со связанными выходами.",
-                                 u"Файл структуры: " + Decimal(static_cast<long long>(project->structureFile.size())) +
-                                     u" байт из 30719 допустимых (2 %).",
+                                 u"Файл структуры: " + ByteCount(project->structureFile.size()) +
+                                     u" из 30719 допустимых (2 %).",
                                  u"Отпечаток конфигурации: " + fingerprint + u"."}));
     // Its breaker-failure functions feed no output, so no program stores
     // their inputs; every signal is named by some function.
@@ -54,9 +55,13 @@ TEST(GenerationSummary, SaysWhatTheGenerationDidAndWhatLooksWrong)
               (std::vector<Text>{u"Предупреждение: выход не связан — блок «КРЛ-1 Ввод 1 Q1», адрес 004, выход 2: "
                                  u"«Запрет АПВ Q1».",
                                  u"Предупреждение: функция U003 не используется ни одним выходом.",
-                                 u"Предупреждение: функция U004 не используется ни одним выходом."}));
-    EXPECT_TRUE(std::none_of(summary.begin(), summary.end(),
-                             [](const Message& m) { return m.severity == Severity::error; }));
+                                 u"Предупреждение: функция U004 не используется ни одним выходом.",
+                                 u"Предупреждение: функция УРОВ U003 не записывается в устройство — ни один образ "
+                                 u"блока не записывает её Т-вход и М-вход.",
+                                 u"Предупреждение: функция УРОВ U004 не записывается в устройство — ни один образ "
+                                 u"блока не записывает её Т-вход и М-вход."}));
+    EXPECT_TRUE(
+        std::none_of(summary.begin(), summary.end(), [](const Message& m) { return m.severity == Severity::error; }));
 }
 
 TEST(GenerationSummary, WarnsOfWhatNoOutputOrFunctionUses)
@@ -95,6 +100,7 @@ TEST(GenerationSummary, WarnsOfSignalsNothingUsesAndOfLongPrograms)
     sensors.inputs[0] = {u"ВОД-1 отсек", SignalKind::sensor, u"FOS001", u"ВОД 001"};
     sensors.inputs[1] = {u"МТЗ 1", SignalKind::tripInput, u"MTZ001", u"МТЗ 001"};
     project->sensors.add(u"ВОД 001");
+    project->sensors.add(u"ВОД 002"); // in no block: named without an origin
     project->discreteInputs.add(u"МТЗ 001");
     BlockRecord& relay = project->blocks[1];
     relay.name = u"КРЛ-1 Q1";
@@ -105,15 +111,18 @@ TEST(GenerationSummary, WarnsOfSignalsNothingUsesAndOfLongPrograms)
     RecordingDialogs dialogs;
     ASSERT_TRUE(GenerateConfiguration(*project, dialogs));
     std::vector<Text> warnings = TextsOf(GenerationSummary(*project), Severity::warning);
-    EXPECT_EQ(warnings, std::vector<Text>{u"Предупреждение: дискретный вход МТЗ 001 не используется ни одной функцией "
-                                          u"и ни одним выходом (блок «КСД-1 Ячейка», адрес 001, вход 2: «МТЗ 1»)."});
+    // The kind is said once: the sensor's name already begins with «ВОД».
+    EXPECT_EQ(warnings, (std::vector<Text>{
+                            u"Предупреждение: датчик ВОД 002 не используется ни одной функцией и ни одним выходом.",
+                            u"Предупреждение: дискретный вход МТЗ 001 не используется ни одной функцией "
+                            u"и ни одним выходом (блок «КСД-1 Ячейка», адрес 001, вход 2: «МТЗ 1»)."}));
 
     // A program close to the line limit: judged by its line count.
     relay.programList->resize(kNearProgramLineLimit, u"ORL ВОД 001");
     warnings = TextsOf(GenerationSummary(*project), Severity::warning);
     EXPECT_EQ(warnings.back(), u"Предупреждение: программа блока «КРЛ-1 Q1» занимает 365 строк из 405 допустимых.");
     relay.programList->resize(kNearProgramLineLimit - 1);
-    EXPECT_EQ(TextsOf(GenerationSummary(*project), Severity::warning).size(), 1u);
+    EXPECT_EQ(TextsOf(GenerationSummary(*project), Severity::warning).size(), 2u);
 }
 
 // Without a clean generation there is no fingerprint, and the summary says so.

@@ -14,7 +14,7 @@
 // while libusb has the bridge open; the chip is read after the bridge closed.
 #pragma once
 
-#include "link/simulated_control_block.h"
+#include "support/simulated_control_block.h"
 
 #include <chrono>
 #include <cstdint>

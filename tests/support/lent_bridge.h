@@ -3,7 +3,7 @@
 // the block afterwards.
 #pragma once
 
-#include "link/simulated_control_block.h"
+#include "support/simulated_control_block.h"
 
 #include <functional>
 

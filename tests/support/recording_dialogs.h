@@ -10,7 +10,8 @@
 
 struct RecordingDialogs : UserDialogs {
     struct Shown {
-        std::string kind; // "message", "errorBox", "askYesNo", "askSaveChanges", "askReplaceProject"
+        // "message", "errorBox", "askYesNo", "askSaveChanges", "askReplaceProject", "askStopWriteToClose"
+        std::string kind;
         Text title;
         Text text;
         Severity severity = Severity::error;
@@ -25,9 +26,12 @@ struct RecordingDialogs : UserDialogs {
     std::deque<bool> yesNoAnswers;                    // answers in order; No when empty
     std::deque<SaveChangesAnswer> saveChangesAnswers; // discard ("Нет") when empty
     std::deque<bool> replaceAnswers;                  // No when empty
+    std::deque<bool> stopWriteAnswers;                // No when empty
     std::optional<std::filesystem::path> textFile;
     std::optional<std::filesystem::path> projectToOpen;
     std::optional<std::filesystem::path> projectToSave;
+    std::optional<std::filesystem::path> reportToSave;
+    std::optional<std::filesystem::path> suggestedReport; // what the last report choice offered
 
     void show(const Message& message) override
     {
@@ -49,9 +53,19 @@ struct RecordingDialogs : UserDialogs {
         shown.push_back({"askReplaceProject", u"mini_Tarvel", text});
         return Next(replaceAnswers, false);
     }
+    bool askStopWriteToClose(const Text& text) override
+    {
+        shown.push_back({"askStopWriteToClose", u"mini_Tarvel", text});
+        return Next(stopWriteAnswers, false);
+    }
     std::optional<std::filesystem::path> chooseTextFile() override { return textFile; }
     std::optional<std::filesystem::path> chooseProjectToOpen() override { return projectToOpen; }
     std::optional<std::filesystem::path> chooseProjectToSave() override { return projectToSave; }
+    std::optional<std::filesystem::path> chooseReportToSave(const std::filesystem::path& suggested) override
+    {
+        suggestedReport = suggested;
+        return reportToSave;
+    }
 
     template <typename Answer>
     static Answer Next(std::deque<Answer>& answers, Answer whenEmpty)

@@ -1,4 +1,4 @@
-#include "link/simulated_control_block.h"
+#include "support/simulated_control_block.h"
 
 #include "link/frame_sequence.h"
 #include "program/crc16.h"

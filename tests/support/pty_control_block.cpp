@@ -1,4 +1,4 @@
-#include "link/pty_control_block.h"
+#include "support/pty_control_block.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "link/clock.h"
-#include "link/simulated_control_block.h"
+#include "support/simulated_control_block.h"
 
 #include <string>
 #include <thread>

@@ -1,6 +1,6 @@
-#include "app/report/report_pdf.h"
+#include "print/report_pdf.h"
 
-#include "app/report/report_document.h"
+#include "print/report_document.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,8 +16,8 @@ void WriteConfigurationReportPdf(const ConfigurationReport& report, const std::f
         writer.setCreator(QStringLiteral("mini_Tarvel"));
         writer.setTitle(QString::fromStdU16String(report.title));
         writer.setResolution(600);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 12, 12), QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 12, 12),
+                                         QPageLayout::Millimeter));
         PaintConfigurationReport(report, writer);
     }
     // QPdfWriter reports no failure of its own: a file that is not there, or empty, was not written.

@@ -1,4 +1,4 @@
-#include "app/report/report_document.h"
+#include "print/report_document.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>

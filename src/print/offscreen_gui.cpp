@@ -1,4 +1,4 @@
-#include "app/report/offscreen_gui.h"
+#include "print/offscreen_gui.h"
 
 #include <QGuiApplication>
 
