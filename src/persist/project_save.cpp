@@ -1,6 +1,7 @@
 #include "persist/project_save.h"
 
 #include "persist/interrupted_save.h"
+#include "persist/project_lock.h"
 #include "persist/project_names.h"
 #include "persist/save_journal.h"
 #include "persist/tree_file.h"
@@ -86,6 +87,16 @@ void CreateFolder(const Path& folder)
         throw SaveError(FileError(u"создать папку", folder, error.value()), u"Проект не сохранён.");
 }
 
+// One save a project folder at a time: a second one waits briefly, then stops.
+ProjectLock TakeSaveLock(const Path& folder, const Text& base)
+{
+    try {
+        return ProjectLock::take(folder, base, LockMode::exclusive);
+    } catch (const std::runtime_error& error) {
+        throw SaveError(error, u"Проект не сохранён, файлы в папке не изменены.");
+    }
+}
+
 void RemoveQuietly(const Path& path)
 {
     std::error_code ignored;
@@ -105,17 +116,18 @@ Path SaveFolderFor(const Path& chosenFile)
     return chosenFile.parent_path() / ToUtf8(ProjectBaseName(chosenFile));
 }
 
-void SaveProjectFiles(const Project& project, const Path& folder, const Text& base)
+Text SaveProjectFiles(const Project& project, const Path& folder, const Text& base)
 {
-    SaveProjectFiles(project, folder, base, SystemFolderOperations());
+    return SaveProjectFiles(project, folder, base, SystemFolderOperations());
 }
 
-void SaveProjectFiles(const Project& project, const Path& folder, const Text& base, FolderOperations& operations)
+Text SaveProjectFiles(const Project& project, const Path& folder, const Text& base, FolderOperations& operations)
 {
     if (project.loadIncomplete)
         throw std::runtime_error(ToUtf8(kIncompleteProjectNotSavedMessage));
     const std::vector<PendingFile> files = EncodeProjectFiles(project, folder, base);
     CreateFolder(folder);
+    const ProjectLock lock = TakeSaveLock(folder, base);
     try {
         RepairProjectFolder(folder, base, operations);
     } catch (const std::runtime_error& error) {
@@ -166,6 +178,7 @@ void SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
                             u" часть файлов проекта пока прежняя. Сохранение будет завершено при следующем "
                             u"открытии проекта.");
     }
+    return lock.notice();
 }
 
 namespace {
@@ -191,9 +204,10 @@ bool HoldsProject(const Path& folder, const Text& base)
     return false;
 }
 
-Path SaveInto(const Project& project, const Path& folder, const Text& base)
+Path SaveInto(const Project& project, const Path& folder, const Text& base, MessageSink& dialogs)
 {
-    SaveProjectFiles(project, folder, base);
+    if (const Text notice = SaveProjectFiles(project, folder, base); !notice.empty())
+        dialogs.warning(notice);
     return ProjectFile(folder, base, u".uul");
 }
 
@@ -214,14 +228,14 @@ std::optional<Path> SaveProject(const Project& project, UserDialogs& dialogs)
         !dialogs.askReplaceProject(u"В папке " + QuotedPath(folder) + u" уже есть проект «" + base +
                                    u"». Заменить его?"))
         return std::nullopt;
-    return SaveInto(project, folder, base);
+    return SaveInto(project, folder, base, dialogs);
 }
 
 std::optional<Path> SaveProjectInPlace(const Project& project, const Path& projectFile, MessageSink& dialogs)
 {
     if (RefuseIncompleteProject(project, dialogs))
         return std::nullopt;
-    return SaveInto(project, projectFile.parent_path(), ProjectBaseName(projectFile));
+    return SaveInto(project, projectFile.parent_path(), ProjectBaseName(projectFile), dialogs);
 }
 
 Text SavedProjectStatus(const Path& uulFile)
