@@ -140,8 +140,8 @@ ProjectLock ProjectLock::take(const Path& folder, const Text& base, LockMode mod
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        RefuseUnlessRegularOrMissing(path);
-        return lock;
+        throw std::runtime_error(ToUtf8(u"Файл блокировки проекта " + QuotedPath(path) + u" не обычный файл: " +
+                                        NotRegularFileKind(status.st_mode).value_or(u"его не удалось открыть")));
     }
     lock.fd_ = fd;
     const auto deadline = std::chrono::steady_clock::now() + ProjectLockWait();
