@@ -1,6 +1,7 @@
 // generate INPUT [--tarvel] --out DIR: structure.bin, frames.bin, report.json.
 #include "cli/command_table.h"
 #include "cli/input.h"
+#include "cli/outputs.h"
 #include "cli/report.h"
 #include "link/fingerprint.h"
 #include "link/frame_sequence.h"
@@ -22,7 +23,7 @@ struct GenerateOptions {
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
-    WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+    ReplaceFileBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
 void RemoveOutput(const std::filesystem::path& path)
@@ -48,6 +49,9 @@ Text DoneLine(const Project& project, const std::filesystem::path& out)
 void Generate(CommandContext& context, const GenerateOptions& options)
 {
     const std::filesystem::path out = options.out;
+    if (RefuseOutputOverInput(context, {out, out / "structure.bin", out / "frames.bin", out / "report.json"},
+                              options.input))
+        return;
     Project& project = context.project;
     bool loaded = false;
     try {
@@ -78,7 +82,7 @@ void Generate(CommandContext& context, const GenerateOptions& options)
         std::filesystem::remove(frames, error);
         ShowErrorReport(context.dialogs, FromUtf8(failure.what()));
     }
-    WriteFileBytes(out / "report.json", GenerationReportJson(project, context.dialogs.messages()));
+    ReplaceFileBytes(out / "report.json", GenerationReportJson(project, context.dialogs.messages()));
     if (!context.dialogs.showedError())
         context.out << ToUtf8(DoneLine(project, out)) << '\n';
 }

@@ -2,6 +2,7 @@
 // window's rules, the .uul written printed on standard output.
 #include "cli/command_table.h"
 #include "cli/input.h"
+#include "cli/outputs.h"
 #include "persist/project_names.h"
 #include "persist/project_save.h"
 #include "text/file_error.h"
@@ -29,7 +30,15 @@ void Save(CommandContext& context, const SaveOptions& options)
     }
     const std::filesystem::path folder = SaveFolderFor(options.to);
     const Text base = ProjectBaseName(options.to);
-    SaveProjectFiles(context.project, folder, base);
+    // Every file the save writes, replaces or removes there.
+    InputOptions saved{ToUtf8(FromUtf8(ProjectFile(folder, base, u".uul").string())), false};
+    std::vector<std::filesystem::path> outputs = InputFiles(saved);
+    for (const TextView suffix : {u".tv1", u".lb1", u".lb2", u".lb3", u".lb4", u".lb5", u".uul.journal", u".uul.lock"})
+        outputs.push_back(ProjectFile(folder, base, suffix));
+    if (RefuseOutputOverInput(context, outputs, options.input))
+        return;
+    if (const Text notice = SaveProjectFiles(context.project, folder, base); !notice.empty())
+        context.dialogs.warning(notice);
     context.out << ProjectFile(folder, base, u".uul").string() << '\n';
 }
 
@@ -40,7 +49,7 @@ CommandAction DeclareSave(CLI::App& command)
     auto options = std::make_shared<SaveOptions>();
     DeclareInput(command, options->input);
     command.add_option("--to", options->to)->required()->type_name("PATH.uul")->check([](const std::string& to) {
-        return IsProjectFile(to) ? std::string() : std::string("a project file ends in .uul");
+        return IsProjectFile(to) ? std::string() : std::string("имя файла проекта должно оканчиваться на .uul");
     });
     return [options](CommandContext& context) { Save(context, *options); };
 }

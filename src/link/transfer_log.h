@@ -1,7 +1,8 @@
 // The transfer log: JSON Lines, one object per frame record in order, with
 // the keys index, address, sent, reply, ms and result; sent and reply in
 // upper-case hexadecimal, "" for none; ms from the end of the write to the
-// end of the reply. Each line reaches the file as soon as its frame is done.
+// end of the reply. Each line reaches the file (its temporary until the log
+// is closed) as soon as its frame is done.
 #pragma once
 
 #include "link/transfer_record.h"
@@ -21,7 +22,9 @@ public:
     TransferLog(const TransferLog&) = delete;
     TransferLog& operator=(const TransferLog&) = delete;
 
-    // Creates the file, or empties it. Returns the reason when it cannot.
+    // Starts the log: written to a temporary beside `path` and moved into
+    // place by close(), so an earlier file there stays whole until then.
+    // Returns the reason when it cannot.
     std::optional<Text> open(const std::filesystem::path& path);
     void append(const FrameRecord& record);
     void close();
@@ -33,6 +36,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    std::filesystem::path temporary_;
     int fd_ = -1;
     bool whole_ = true;
 };

@@ -3,11 +3,13 @@
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 #include "model/structure_page.h"
+#include "model/text_file_notice.h"
 #include "persist/project_lock.h"
 #include "persist/project_names.h"
 #include "persist/tree_file.h"
 #include "persist/uul_file.h"
 #include "text/file_error.h"
+#include "text/regular_file.h"
 
 #include <sys/stat.h>
 
@@ -48,7 +50,7 @@ std::optional<Lines> ReadCompanion(const Path& folder, const Text& base, const T
         ReportMissingFile(u"Ошибка! Файла *" + suffix + u" явно не хватает!", path, dialogs);
         return std::nullopt;
     }
-    return ReadTextLines(sources(path), kMaxProjectFileBytes);
+    return ReadTextLinesNoting(sources(path), dialogs, kMaxProjectFileBytes);
 }
 
 // Runs a parser of a file's lines; its errors begin "строка N: ", and get the file's name in front.
@@ -173,11 +175,12 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
                               dialogs);
             return std::nullopt;
         }
-        project.functions.push_back({(*functionTexts)[i], ReadTextLines(sources(path), kMaxProjectFileBytes)});
+        project.functions.push_back(
+            {(*functionTexts)[i], ReadTextLinesNoting(sources(path), dialogs, kMaxProjectFileBytes)});
     }
 
     const Path uulPath = ProjectFile(folder, base, u".uul");
-    const Lines uulLines = ReadTextLines(sources(uulPath), kMaxProjectFileBytes);
+    const Lines uulLines = ReadTextLinesNoting(sources(uulPath), dialogs, kMaxProjectFileBytes);
     NamingTheFile(uulPath, [&] { ReadUulFileLines(uulLines, project); });
     project.tree = TreeOfBlockTable(std::move(tree), treeError, treeLines, project);
     RestoreBlockNodeTexts(project.tree, project);
@@ -284,6 +287,7 @@ std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& dia
 
 std::optional<Project> OpenProjectFiles(const Path& chosenFile, MessageSink& dialogs, FolderAccess access)
 {
+    RefuseToReadUnlessRegularOrMissing(chosenFile);
     const Path folder = chosenFile.parent_path();
     const Text base = ProjectBaseName(chosenFile);
     const std::optional<ProjectLock> lock = TakeReadLock(folder, base, access, dialogs);

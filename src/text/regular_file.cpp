@@ -66,6 +66,15 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path)
     return FileIdentity{status.st_dev, status.st_ino};
 }
 
+void RefuseToReadUnlessRegularOrMissing(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return;
+    if (const auto kind = NotRegularFileKind(status.st_mode))
+        throw NotRegularFileError(path, *kind);
+}
+
 void RefuseUnlessRegularOrMissing(const std::filesystem::path& path)
 {
     struct stat status {};

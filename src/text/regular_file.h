@@ -29,6 +29,7 @@ struct FileIdentity {
 // The identity of the file a path names (links followed); none when it is not there.
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 
-// Throws, naming the file, when `path` exists and is not a regular file: a
-// file that is to be replaced by one the program writes.
+// Throws, naming the file and what it is, when `path` exists and is not a
+// regular file: a file to be read, or one to be replaced by one the program writes.
+void RefuseToReadUnlessRegularOrMissing(const std::filesystem::path& path);
 void RefuseUnlessRegularOrMissing(const std::filesystem::path& path);
