@@ -8,6 +8,7 @@
 #include "model/error_report.h"
 #include "model/generation_record.h"
 #include "text/file_error.h"
+#include "text/regular_file.h"
 #include "text/text_file.h"
 
 #include <CLI/CLI.hpp>
@@ -67,6 +68,8 @@ void Generate(CommandContext& context, const GenerateOptions& options)
         throw FileError(u"создать папку", out, error.value());
     const std::filesystem::path structure = out / "structure.bin";
     const std::filesystem::path frames = out / "frames.bin";
+    for (const auto& path : {structure, frames, out / "report.json"})
+        RefuseUnlessRegularOrMissing(path);
     for (const auto& path : {structure, frames, out / "report.json"})
         RemoveOutput(path);
     const bool clean = loaded && !context.dialogs.showedError();

@@ -6,6 +6,7 @@
 #include "persist/project_names.h"
 #include "persist/project_save.h"
 #include "text/file_error.h"
+#include "text/regular_file.h"
 
 #include <CLI/CLI.hpp>
 
@@ -22,21 +23,24 @@ struct SaveOptions {
 // did not ask for.
 void Save(CommandContext& context, const SaveOptions& options)
 {
+    const std::filesystem::path folder = SaveFolderFor(options.to);
+    const Text base = ProjectBaseName(options.to);
+    // Every file the save writes, replaces or removes there, refused before anything is read.
+    std::vector<std::filesystem::path> outputs = InputFiles({ProjectFile(folder, base, u".uul").string(), false});
+    for (const TextView suffix : {u".tv1", u".lb1", u".lb2", u".lb3", u".lb4", u".lb5", u".uul.journal", u".uul.lock"})
+        outputs.push_back(ProjectFile(folder, base, suffix));
+    // A project saved onto itself is read whole first and replaced all or nothing.
+    const bool ontoItself =
+        IsProjectFile(options.input.input) && !options.input.tarvel && ProjectBaseName(options.input.input) == base &&
+        IdentityOf(std::filesystem::path(options.input.input)) == IdentityOf(ProjectFile(folder, base, u".uul"));
+    if (!ontoItself && RefuseOutputOverInput(context, outputs, options.input))
+        return;
     LoadInput(context, options.input);
     if (context.dialogs.showedError()) {
         context.dialogs.error(u"Ошибка! Проект не сохранён: " + QuotedPath(options.input.input) +
                               u" прочитан с ошибками.");
         return;
     }
-    const std::filesystem::path folder = SaveFolderFor(options.to);
-    const Text base = ProjectBaseName(options.to);
-    // Every file the save writes, replaces or removes there.
-    InputOptions saved{ToUtf8(FromUtf8(ProjectFile(folder, base, u".uul").string())), false};
-    std::vector<std::filesystem::path> outputs = InputFiles(saved);
-    for (const TextView suffix : {u".tv1", u".lb1", u".lb2", u".lb3", u".lb4", u".lb5", u".uul.journal", u".uul.lock"})
-        outputs.push_back(ProjectFile(folder, base, suffix));
-    if (RefuseOutputOverInput(context, outputs, options.input))
-        return;
     if (const Text notice = SaveProjectFiles(context.project, folder, base); !notice.empty())
         context.dialogs.warning(notice);
     context.out << ProjectFile(folder, base, u".uul").string() << '\n';

@@ -8,6 +8,7 @@
 #include "persist/uul_file.h"
 #include "text/cp1251.h"
 #include "text/file_error.h"
+#include "text/regular_file.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -128,6 +129,12 @@ Text SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
     const std::vector<PendingFile> files = EncodeProjectFiles(project, folder, base);
     CreateFolder(folder);
     const ProjectLock lock = TakeSaveLock(folder, base);
+    try {
+        for (const PendingFile& file : files)
+            RefuseUnlessRegularOrMissing(file.path);
+    } catch (const std::runtime_error& error) {
+        throw SaveError(error, u"Проект не сохранён, файлы в папке не изменены.");
+    }
     try {
         RepairProjectFolder(folder, base, operations);
     } catch (const std::runtime_error& error) {
