@@ -72,7 +72,7 @@ void MarkTreeFile(const Path& path)
     const std::string bytes = ReadFileBytes(path, kMaxProjectFileBytes);
     if (bytes.starts_with("\xFF\xFE"))
         return;
-    const Path temporary = TemporaryFileOf(path);
+    const Path temporary = TemporaryFileOf(path, NewSaveName());
     try {
         WriteFileBytes(temporary, EncodeUtf16LeLines(DecodeUtf16LeLines(bytes), true), true);
         fs::rename(temporary, path);

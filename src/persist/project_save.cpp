@@ -147,6 +147,8 @@ Text SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
     for (std::size_t i = 0; i + 1 < files.size(); ++i)
         moves.push_back(&files[i]);
     SaveJournal journal;
+    journal.saveName = NewSaveName();
+    const auto temporaryOf = [&journal](const Path& file) { return TemporaryFileOf(file, journal.saveName); };
     for (const PendingFile* file : moves)
         journal.files.push_back(JournalEntry(FromUtf8(file->path.filename().string()), file->bytes));
     journal.removals = FunctionFilesBeyond(folder, base, project.functions.size());
@@ -154,15 +156,15 @@ Text SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
 
     try {
         for (const PendingFile& file : files)
-            operations.writeDurably(TemporaryFileOf(file.path), file.bytes);
-        operations.writeDurably(TemporaryFileOf(journalFile), SaveJournalText(journal));
+            operations.writeDurably(temporaryOf(file.path), file.bytes);
+        operations.writeDurably(temporaryOf(journalFile), SaveJournalText(journal));
         operations.syncFolder(folder);
-        operations.rename(TemporaryFileOf(journalFile), journalFile);
+        operations.rename(temporaryOf(journalFile), journalFile);
     } catch (const std::runtime_error& error) {
         RemoveQuietly(journalFile); // in case its step failed after placing it
-        RemoveQuietly(TemporaryFileOf(journalFile));
+        RemoveQuietly(temporaryOf(journalFile));
         for (const PendingFile& file : files)
-            RemoveQuietly(TemporaryFileOf(file.path));
+            RemoveQuietly(temporaryOf(file.path));
         throw SaveError(error, u"Проект не сохранён: файлы проекта в папке " + QuotedPath(folder) +
                                    u" остались такими, какими были до сохранения.");
     }
@@ -172,7 +174,7 @@ Text SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
     try {
         operations.syncFolder(folder);
         for (const PendingFile* file : moves)
-            operations.rename(TemporaryFileOf(file->path), file->path);
+            operations.rename(temporaryOf(file->path), file->path);
         for (const Text& name : journal.removals)
             operations.remove(folder / ToUtf8(name));
         operations.syncFolder(folder);

@@ -1,9 +1,12 @@
 // Project folders shared by several programs: one save at a time, a read
 // never sees half a save, a killed save leaves no lock behind.
 #include "persist/project_lock.h"
+#include "persist/project_names.h"
 #include "persist/project_open.h"
 #include "persist/project_save.h"
+#include "persist/save_journal.h"
 #include "persist_fixture.h"
+#include "support/faulty_folder.h"
 #include "support/project_difference.h"
 #include "support/recording_dialogs.h"
 
@@ -231,6 +234,39 @@ TEST_F(SharedFolder, ALockFileThatIsNoFileIsRefusedNamingIt)
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(error.what(), says);
     }
+}
+
+// Two saves never share a temporary: each carries the name of its save,
+// which the journal gives.
+TEST_F(SharedFolder, EverySaveWritesTemporariesOfItsOwn)
+{
+    std::vector<Text> saveNames;
+    for (const char* name : {"own_temporaries_1", "own_temporaries_2"}) {
+        const Path folder = FreshFolder(name);
+        FaultyFolder cut;
+        cut.failAt = 12; // the journal is in place, no file moved yet
+        EXPECT_THROW(SaveProjectFiles(*a, folder, u"p", cut), std::runtime_error);
+        const auto journal = ParseSaveJournal(ReadFileBytes(folder / "p.uul.journal"));
+        ASSERT_TRUE(journal);
+        ASSERT_FALSE(journal->saveName.empty());
+        saveNames.push_back(journal->saveName);
+        std::size_t temporaries = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string file = entry.path().filename().string();
+            if (!file.ends_with(".saving"))
+                continue;
+            ++temporaries;
+            EXPECT_TRUE(file.ends_with("." + ToUtf8(journal->saveName) + ".saving")) << file;
+            EXPECT_TRUE(IsProjectTemporaryName(FromUtf8(file), u"p")) << file;
+        }
+        EXPECT_EQ(temporaries, journal->files.size());
+        EXPECT_EQ(ProjectDifference(ReadOnly(folder / "p.uul"), *a), ""); // the save completes on reading
+    }
+    EXPECT_NE(saveNames[0], saveNames[1]);
+    for (const Text name : {u"p.lb1.saving", u"p_part3.ob3.12-ab.saving", u"p.uul.journal.7-0f.saving"})
+        EXPECT_TRUE(IsProjectTemporaryName(name, u"p")) << ToUtf8(name);
+    for (const Text name : {u"q.lb1.saving", u"p.lb1.x.saving", u"notes.txt.saving", u"p.lb1", u"p.lb1..saving"})
+        EXPECT_FALSE(IsProjectTemporaryName(name, u"p")) << ToUtf8(name);
 }
 
 } // namespace
