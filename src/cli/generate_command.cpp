@@ -1,12 +1,14 @@
 // generate INPUT [--tarvel] --out DIR: structure.bin, frames.bin, report.json.
 #include "cli/command_table.h"
 #include "cli/input.h"
+#include "cli/outputs.h"
 #include "cli/report.h"
 #include "link/fingerprint.h"
 #include "link/frame_sequence.h"
 #include "model/error_report.h"
 #include "model/generation_record.h"
 #include "text/file_error.h"
+#include "text/regular_file.h"
 #include "text/text_file.h"
 
 #include <CLI/CLI.hpp>
@@ -22,7 +24,7 @@ struct GenerateOptions {
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
-    WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+    ReplaceFileBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
 void RemoveOutput(const std::filesystem::path& path)
@@ -57,6 +59,9 @@ bool InputRead(const Project& project)
 void Generate(CommandContext& context, const GenerateOptions& options)
 {
     const std::filesystem::path out = options.out;
+    if (RefuseOutputOverInput(context, {out, out / "structure.bin", out / "frames.bin", out / "report.json"},
+                              options.input))
+        return;
     Project& project = context.project;
     bool loaded = false;
     try {
@@ -73,6 +78,8 @@ void Generate(CommandContext& context, const GenerateOptions& options)
     const std::filesystem::path structure = out / "structure.bin";
     const std::filesystem::path frames = out / "frames.bin";
     for (const auto& path : {structure, frames, out / "report.json"})
+        RefuseUnlessRegularOrMissing(path);
+    for (const auto& path : {structure, frames, out / "report.json"})
         RemoveOutput(path);
     const bool clean = loaded && !context.dialogs.showedError();
     try {
@@ -87,7 +94,7 @@ void Generate(CommandContext& context, const GenerateOptions& options)
         std::filesystem::remove(frames, error);
         ShowErrorReport(context.dialogs, FromUtf8(failure.what()));
     }
-    WriteFileBytes(out / "report.json", GenerationReportJson(project, context.dialogs.messages()));
+    ReplaceFileBytes(out / "report.json", GenerationReportJson(project, context.dialogs.messages()));
     if (!context.dialogs.showedError())
         context.out << ToUtf8(DoneLine(project, out)) << '\n';
 }

@@ -5,6 +5,7 @@
 #include "import/tarvel_import.h"
 #include "persist/project_open.h"
 #include "review/generation_summary.h"
+#include "text/file_error.h"
 
 #include <CLI/CLI.hpp>
 
@@ -21,9 +22,15 @@ bool LoadInput(CommandContext& context, const InputOptions& options)
     ResetProject(context.project);
     if (IsProjectFile(input))
         return OpenProjectFile(context.project, input, context.dialogs, FolderAccess::readOnly);
-    if (options.tarvel)
-        return ImportTarvelFile(context.project, input, context.dialogs);
-    return ImportDiagramFile(context.project, input, context.dialogs);
+    const bool imported = options.tarvel ? ImportTarvelFile(context.project, input, context.dialogs)
+                                         : ImportDiagramFile(context.project, input, context.dialogs);
+    // The window shows an empty file as an empty structure; a script is told.
+    if (imported && context.project.blockCount == 0) {
+        context.dialogs.error(u"Ошибка! Файл " + QuotedPath(input) +
+                              u" пуст: в описании структуры нет ни одного блока.");
+        return false;
+    }
+    return imported;
 }
 
 bool LoadAndGenerate(CommandContext& context, const InputOptions& options)

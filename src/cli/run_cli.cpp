@@ -10,17 +10,61 @@
 
 namespace {
 
+std::string Quoted(const std::string& name)
+{
+    return "«" + name + "»";
+}
+
+// The option or argument a CLI11 message is about: the text before `marker`
+// (or after it, when `after`), up to the end or the next blank.
+std::string NameIn(const std::string& what, const std::string& marker, bool after = false)
+{
+    const std::size_t at = what.find(marker);
+    if (at == std::string::npos)
+        return {};
+    if (!after)
+        return what.substr(0, at);
+    const std::string rest = what.substr(at + marker.size());
+    return rest.substr(0, rest.find(' '));
+}
+
+// CLI11's reasons, in Russian, naming the option or argument.
 std::string ParseFailure(const CLI::App& app, const CLI::ParseError& error)
 {
-    if (!dynamic_cast<const CLI::ExtrasError*>(&error))
-        return error.what();
-    // CLI11 2.1 names the arguments it did not expect last first.
-    const std::vector<std::string> extras = app.remaining(true);
-    std::string text =
-        extras.size() > 1 ? "The following arguments were not expected:" : "The following argument was not expected:";
-    for (const std::string& extra : extras)
-        text += " " + extra;
-    return text;
+    const std::string what = error.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        // CLI11 2.1 names the arguments it did not expect last first.
+        const std::vector<std::string> extras = app.remaining(true);
+        std::string text = extras.size() > 1 ? "не ожидались аргументы" : "не ожидался аргумент";
+        for (std::size_t i = 0; i < extras.size(); ++i)
+            text += (i ? ", " : " ") + Quoted(extras[i]);
+        return text;
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&error)) {
+        const std::string name = NameIn(what, " is required");
+        if (name.empty() || name.find(' ') != std::string::npos) {
+            const std::vector<std::string> given = app.remaining(true);
+            if (!given.empty())
+                return "неизвестная команда " + Quoted(given.front());
+            return "не задана команда (generate, verify, write, save, simulate или report)";
+        }
+        return name.starts_with("-") ? "не задан обязательный параметр " + Quoted(name)
+                                     : "не задан обязательный аргумент " + name;
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        if (const std::string name = NameIn(what, " was given a disallowed flag override"); !name.empty())
+            return "параметр " + Quoted(name.starts_with("-") ? name : "--" + name) + " не принимает значения";
+        if (const std::string name = NameIn(what, " arguments to ", true); !name.empty())
+            return "параметру " + Quoted(name) + " задано неверное число значений";
+        return "параметру " + Quoted(NameIn(what, ":")) + " не задано значение";
+    }
+    if (dynamic_cast<const CLI::ValidationError*>(&error)) {
+        const std::string name = NameIn(what, ": ");
+        return "недопустимое значение параметра " + Quoted(name) + ": " + what.substr(name.size() + 2);
+    }
+    if (dynamic_cast<const CLI::ConversionError*>(&error))
+        return "недопустимое значение в командной строке (" + what + ")";
+    return "ошибка в командной строке (" + what + ")";
 }
 
 } // namespace

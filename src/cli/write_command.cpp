@@ -4,6 +4,7 @@
 // code is not 0.
 #include "cli/command_table.h"
 #include "cli/input.h"
+#include "cli/outputs.h"
 #include "cli/stop_signals.h"
 #include "link/transfer_log.h"
 #include "link/write_configuration.h"
@@ -22,10 +23,12 @@ struct WriteOptions {
 
 void Write(CommandContext& context, const WriteOptions& options)
 {
-    // A log asked for must be possible before anything is sent.
+    // A log asked for must be possible before anything is sent, and never
+    // lands on an input; nothing is created or emptied until the write.
     if (options.log) {
-        TransferLog log;
-        if (const std::optional<Text> problem = log.open(*options.log)) {
+        if (RefuseOutputOverInput(context, {*options.log}, options.input))
+            return;
+        if (const std::optional<Text> problem = OutputFileProblem(*options.log)) {
             context.dialogs.error(u"Ошибка! Журнал обмена не создан: " + *problem);
             return;
         }

@@ -2,10 +2,27 @@
 
 #include "import/block_groups.h"
 #include "model/structure_page.h"
+#include "model/text_file_notice.h"
 #include "text/control_characters.h"
 #include "text/file_error.h"
+#include "text/regular_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
+
+namespace {
+
+struct stat StatusOf(const Path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        throw FileError(u"открыть файл", path, errno);
+    return status;
+}
+
+} // namespace
 
 bool RefuseUnlessTextFile(const Path& path, const Lines& lines, MessageSink& messages)
 {
@@ -23,18 +40,33 @@ bool RefuseUnlessTextFile(const Path& path, const Lines& lines, MessageSink& mes
 std::optional<Lines> ReadStructureDescription(const Path& path, MessageSink& messages)
 {
     std::error_code error;
-    if (!std::filesystem::exists(path, error) || std::filesystem::is_directory(path, error)) {
+    if (!std::filesystem::exists(path, error)) {
         ShowFileDoesNotExist(messages, path);
         return std::nullopt;
     }
-    if (std::filesystem::file_size(path, error) > kMaxDescriptionBytes) {
-        messages.errorBox(u"Ошибка",
-                          u"Файл " + QuotedPath(path) + u" слишком велик для описания структуры. Импорт не выполнен.");
+    const struct stat status = StatusOf(path);
+    if (const auto kind = NotRegularFileKind(status.st_mode)) {
+        messages.errorBox(u"Ошибка", u"Файл " + QuotedPath(path) + u" не прочитан: " + *kind +
+                                        u", а не обычный файл. Импорт не выполнен.");
         return std::nullopt;
     }
-    Lines lines = ReadTextLines(path, kMaxDescriptionBytes);
+    if (static_cast<std::uintmax_t>(status.st_size) > kMaxDescriptionBytes) {
+        messages.errorBox(u"Ошибка",
+                         u"Файл " + QuotedPath(path) + u" слишком велик для описания структуры. Импорт не выполнен.");
+        return std::nullopt;
+    }
+    Lines lines = ReadTextLinesNoting(path, messages, kMaxDescriptionBytes);
     if (RefuseUnlessTextFile(path, lines, messages))
         return std::nullopt;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].size() > kMaxDescriptionLineLength) {
+            messages.errorBox(
+                u"Ошибка", u"Файл " + QuotedPath(path) + u", строка " + Decimal(static_cast<long long>(i + 1)) +
+                               u": в ней " + Decimal(static_cast<long long>(lines[i].size())) +
+                               u" символов, слишком много для строки описания структуры (не более " +
+                               Decimal(static_cast<long long>(kMaxDescriptionLineLength)) + u"). Импорт не выполнен.");
+            return std::nullopt;
+        }
     const std::size_t groups = BlockGroupCount(lines);
     if (groups > kBlockTableSize) {
         messages.errorBox(u"Ошибка", u"Число блоков превышает допустимый предел: блоков в файле — " +

@@ -8,6 +8,9 @@
 
 // Largest structure description the imports read; a real one is a few KiB.
 constexpr std::size_t kMaxDescriptionBytes = 4u << 20;
+// Longest line of a structure description: a block line or a signal text is
+// a few dozen characters.
+constexpr std::size_t kMaxDescriptionLineLength = 1000;
 
 // The command: asks for the file, then imports it. Cancelling changes nothing.
 void ImportDiagram(Project& project, UserDialogs& dialogs);
@@ -16,9 +19,10 @@ void ImportDiagram(Project& project, UserDialogs& dialogs);
 // import was refused or stopped with a message.
 bool ImportDiagramFile(Project& project, const Path& path, MessageSink& messages);
 
-// Shared by the imports: checks that the chosen file exists, is a text file
-// and that its block groups fit the block table, reading its lines. Shows
-// the message and returns nothing when it does not.
+// Shared by the imports: checks that the chosen file exists, is a regular
+// text file, has no line too long for a structure description
+// and that its block groups fit the block table, reading its lines (UTF-8
+// without a mark told). Shows the message and returns nothing when it does not.
 std::optional<Lines> ReadStructureDescription(const Path& path, MessageSink& messages);
 
 // A file read for an import that holds control characters (other than tab

@@ -7,6 +7,7 @@
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 #include "model/structure_page.h"
+#include "model/text_file_notice.h"
 #include "program/operand_names.h"
 #include "text/file_error.h"
 
@@ -125,12 +126,12 @@ bool ImportTarvelFile(Project& project, const Path& picked, MessageSink& message
     SetTreeExpanded(project.tree, true);
     CheckAddressedBlockLimit(nextAddress, messages);
 
-    const Lines outputList = ReadTextLines(companions.outputList, kMaxDescriptionBytes);
+    const Lines outputList = ReadTextLinesNoting(companions.outputList, dialogs, kMaxDescriptionBytes);
     project.outputs.clear();
     for (const Text& line : outputList)
         project.outputs.add(line);
 
-    Lines logic = ReadTextLines(companions.logic, kMaxDescriptionBytes);
+    Lines logic = ReadTextLinesNoting(companions.logic, dialogs, kMaxDescriptionBytes);
     for (std::size_t i = 0; i < logic.size(); ++i) {
         try {
             logic[i] = RewriteTarvelLogicLine(logic[i]);

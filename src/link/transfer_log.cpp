@@ -1,10 +1,13 @@
 #include "link/transfer_log.h"
 
 #include "text/file_error.h"
+#include "text/regular_file.h"
+#include "text/text_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -65,7 +68,17 @@ std::optional<Text> TransferLog::open(const std::filesystem::path& path)
 {
     close();
     whole_ = true;
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (const auto kind = [&path]() -> std::optional<Text> {
+            struct stat status {};
+            return ::stat(path.c_str(), &status) == 0 ? NotRegularFileKind(status.st_mode) : std::nullopt;
+        }()) {
+        path_.clear();
+        return QuotedPath(path) + u": " + *kind + u", а не обычный файл";
+    }
+    // Written beside the file and moved into place when closed: an earlier
+    // file of that name stays whole until then.
+    temporary_ = UniqueTemporaryOf(path, ".writing");
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) {
         path_.clear();
         return QuotedPath(path) + u": " + SystemErrorText(errno);
@@ -105,7 +118,13 @@ void TransferLog::appendLine(const std::string& text)
 
 void TransferLog::close()
 {
-    if (fd_ >= 0 && ::close(fd_) != 0)
+    if (fd_ < 0)
+        return;
+    if (::close(fd_) != 0)
         whole_ = false;
     fd_ = -1;
+    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        whole_ = false;
+        path_ = temporary_; // the log is there, under its temporary name
+    }
 }

@@ -3,7 +3,8 @@
 // object per frame record in order, with the keys index, address, sent,
 // reply, ms and result; sent and reply in upper-case hexadecimal, "" for
 // none; ms from the end of the write to the end of the reply. Each line
-// reaches the file as soon as its frame is done.
+// reaches the file (its temporary until the log is closed) as soon as its
+// frame is done.
 #pragma once
 
 #include "link/transfer_record.h"
@@ -25,7 +26,9 @@ public:
     TransferLog(const TransferLog&) = delete;
     TransferLog& operator=(const TransferLog&) = delete;
 
-    // Creates the file, or empties it. Returns the reason when it cannot.
+    // Starts the log: written to a temporary beside `path` and moved into
+    // place by close(), so an earlier file there stays whole until then.
+    // Returns the reason when it cannot.
     std::optional<Text> open(const std::filesystem::path& path);
     void append(const FrameRecord& record);
     // Writes the bridge's line; nothing when `identity` is empty.
@@ -41,6 +44,7 @@ private:
     void appendLine(const std::string& text);
 
     std::filesystem::path path_;
+    std::filesystem::path temporary_;
     int fd_ = -1;
     bool whole_ = true;
 };

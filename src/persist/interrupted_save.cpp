@@ -43,14 +43,11 @@ bool IsWhole(const Path& file, const SaveJournal::File& entry)
 
 std::vector<Path> ProjectTemporaries(const Path& folder, const Text& base)
 {
-    const Text suffix = FromUtf8(TemporaryFileOf("").string());
     std::vector<Path> temporaries;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const Text name = FromUtf8(entry.path().filename().string());
-        if (name.ends_with(suffix) && IsProjectFileName(name.substr(0, name.size() - suffix.size()), base))
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (IsProjectTemporaryName(FromUtf8(entry.path().filename().string()), base))
             temporaries.push_back(entry.path());
-    }
     std::sort(temporaries.begin(), temporaries.end());
     return temporaries;
 }
@@ -85,7 +82,7 @@ FolderState Inspect(const Path& folder, const Text& base)
         bool replacing = false; // a temporary is gone: the save had begun to move files into place
         for (const SaveJournal::File& entry : journal.files) {
             const Path file = folder / ToUtf8(entry.name);
-            const Path temporary = TemporaryFileOf(file);
+            const Path temporary = TemporaryFileOf(file, journal.saveName);
             if (Exists(temporary)) {
                 if (IsWhole(temporary, entry))
                     state.moves.emplace_back(temporary, file);

@@ -1,6 +1,12 @@
 #include "persist/project_names.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <random>
 
 namespace {
 
@@ -62,9 +68,39 @@ std::optional<std::size_t> FunctionProgramIndex(const Text& fileName, const Text
     return index;
 }
 
-Path TemporaryFileOf(const Path& file)
+Path TemporaryFileOf(const Path& file, const Text& saveName)
 {
-    return Path(file.string() + ".saving");
+    return Path(file.string() + (saveName.empty() ? "" : "." + ToUtf8(saveName)) + ".saving");
+}
+
+Text NewSaveName()
+{
+    static std::atomic<unsigned> counter{0};
+    static std::mt19937 random{std::random_device{}()};
+    static std::mutex mutex;
+    unsigned salt = 0;
+    {
+        const std::lock_guard guard(mutex);
+        salt = static_cast<unsigned>(random());
+    }
+    char name[48];
+    std::snprintf(name, sizeof name, "%ld-%08x%x", static_cast<long>(::getpid()), salt, counter++);
+    return FromUtf8(name);
+}
+
+bool IsProjectTemporaryName(const Text& fileName, const Text& base)
+{
+    constexpr TextView kSuffix = u".saving";
+    if (!fileName.ends_with(kSuffix))
+        return false;
+    const Text file = fileName.substr(0, fileName.size() - kSuffix.size());
+    if (IsProjectFileName(file, base))
+        return true;
+    const std::size_t dot = file.rfind(u'.');
+    if (dot == Text::npos || dot + 1 == file.size() ||
+        file.find_first_not_of(u"0123456789abcdef-", dot + 1) != Text::npos)
+        return false;
+    return IsProjectFileName(file.substr(0, dot), base);
 }
 
 Path SaveJournalFile(const Path& folder, const Text& base)

@@ -3,15 +3,23 @@
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 #include "model/structure_page.h"
+#include "model/text_file_notice.h"
+#include "persist/project_lock.h"
 #include "persist/project_names.h"
 #include "persist/tree_file.h"
 #include "persist/uul_file.h"
 #include "text/file_error.h"
+#include "text/regular_file.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <thread>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -20,10 +28,12 @@ namespace {
 // Project files are small; anything larger is not one of ours.
 constexpr std::size_t kMaxProjectFileBytes = 16u << 20;
 
+// Anything of that name: a file that is there but is no regular file is
+// refused by its reader, naming what it is, rather than called missing.
 bool Exists(const Path& path)
 {
     std::error_code error;
-    return fs::is_regular_file(path, error);
+    return fs::exists(path, error);
 }
 
 // The described message of a missing file, followed by a line naming it.
@@ -40,7 +50,7 @@ std::optional<Lines> ReadCompanion(const Path& folder, const Text& base, const T
         ReportMissingFile(u"Ошибка! Файла *" + suffix + u" явно не хватает!", path, messages);
         return std::nullopt;
     }
-    return ReadTextLines(sources(path), kMaxProjectFileBytes);
+    return ReadTextLinesNoting(sources(path), messages, kMaxProjectFileBytes);
 }
 
 // Runs a parser of a file's lines; its errors begin "строка N: ", and get the file's name in front.
@@ -62,7 +72,7 @@ void MarkTreeFile(const Path& path)
     const std::string bytes = ReadFileBytes(path, kMaxProjectFileBytes);
     if (bytes.starts_with("\xFF\xFE"))
         return;
-    const Path temporary = TemporaryFileOf(path);
+    const Path temporary = TemporaryFileOf(path, NewSaveName());
     try {
         WriteFileBytes(temporary, EncodeUtf16LeLines(DecodeUtf16LeLines(bytes), true), true);
         fs::rename(temporary, path);
@@ -165,11 +175,12 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
                               messages);
             return std::nullopt;
         }
-        project.functions.push_back({(*functionTexts)[i], ReadTextLines(sources(path), kMaxProjectFileBytes)});
+        project.functions.push_back(
+            {(*functionTexts)[i], ReadTextLinesNoting(sources(path), messages, kMaxProjectFileBytes)});
     }
 
     const Path uulPath = ProjectFile(folder, base, u".uul");
-    const Lines uulLines = ReadTextLines(sources(uulPath), kMaxProjectFileBytes);
+    const Lines uulLines = ReadTextLinesNoting(sources(uulPath), messages, kMaxProjectFileBytes);
     NamingTheFile(uulPath, [&] { ReadUulFileLines(uulLines, project); });
     project.tree = TreeOfBlockTable(std::move(tree), treeError, treeLines, project);
     RestoreBlockNodeTexts(project.tree, project);
@@ -179,21 +190,111 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
     return project;
 }
 
+// What the folder holds of project `base` (its files, the journal and the
+// temporaries of a save): names, inodes, sizes and times, so that a read
+// can tell whether a save changed the folder while it read.
+using FolderSignature = std::vector<std::tuple<std::string, ino_t, off_t, long long>>;
+
+FolderSignature SignatureOf(const Path& folder, const Text& base)
+{
+    const std::string prefix = ToUtf8(base);
+    const std::string lockName = ProjectLockFile(folder, base).filename().string();
+    FolderSignature signature;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        struct stat status {};
+        if (!name.starts_with(prefix) || name == lockName || ::lstat(entry.path().c_str(), &status) != 0)
+            continue;
+        signature.emplace_back(name, status.st_ino, status.st_size,
+                               static_cast<long long>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec);
+    }
+    std::sort(signature.begin(), signature.end());
+    return signature;
+}
+
+const Text kNotOpenedWhileSaving = u" Проект не открыт: откройте его, когда сохранение закончится.";
+
+// Reads without changing a file, again when a save changed the folder
+// meanwhile (a project no save has locked yet, or a file system without
+// locks), so that a read never gives a mixture of two saves nor takes a file
+// being renamed for a missing one.
+std::optional<Project> ReadUnchanged(const Path& chosenFile, MessageSink& messages)
+{
+    const Path folder = chosenFile.parent_path();
+    const Text base = ProjectBaseName(chosenFile);
+    const auto deadline = std::chrono::steady_clock::now() + ProjectLockWait();
+    for (;;) {
+        const FolderSignature before = SignatureOf(folder, base);
+        MessageLog shown;
+        std::optional<Project> project;
+        std::exception_ptr failure;
+        try {
+            const ProjectFileSources sources = SettleInterruptedSave(folder, base, FolderAccess::readOnly, shown);
+            project = ReadProjectFilesFrom(chosenFile, sources, shown);
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+        if (SignatureOf(folder, base) == before) {
+            for (const Message& message : shown.messages())
+                messages.show(message);
+            if (failure)
+                std::rethrow_exception(failure);
+            return project;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            messages.error(u"Проект сейчас сохраняется другой программой: " +
+                          QuotedPath(ProjectFile(folder, base, u".uul")) + u"." + kNotOpenedWhileSaving);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The lock a read takes: exclusive for an open that may repair the folder,
+// shared for one that only reads (and for a repairing open while others read).
+std::optional<ProjectLock> TakeReadLock(const Path& folder, const Text& base, FolderAccess& access,
+                                        MessageSink& messages)
+{
+    std::optional<ProjectLock> lock;
+    try {
+        if (access == FolderAccess::repair) {
+            try {
+                lock = ProjectLock::take(folder, base, LockMode::exclusive);
+            } catch (const ProjectBusy& busy) {
+                if (busy.bySave())
+                    throw;
+                access = FolderAccess::readOnly; // others read it: read it alongside them
+            }
+        }
+        if (!lock)
+            lock = ProjectLock::take(folder, base, LockMode::shared);
+    } catch (const ProjectBusy& busy) {
+        messages.error(Sentence(FromUtf8(busy.what())) + kNotOpenedWhileSaving);
+        return std::nullopt;
+    }
+    if (!lock->notice().empty())
+        messages.warning(lock->notice());
+    return lock;
+}
+
 } // namespace
 
 std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& messages)
 {
-    const ProjectFileSources sources =
-        SettleInterruptedSave(chosenFile.parent_path(), ProjectBaseName(chosenFile), FolderAccess::readOnly, messages);
-    return ReadProjectFilesFrom(chosenFile, sources, messages);
+    return OpenProjectFiles(chosenFile, messages, FolderAccess::readOnly);
 }
 
 std::optional<Project> OpenProjectFiles(const Path& chosenFile, MessageSink& messages, FolderAccess access)
 {
-    if (access == FolderAccess::readOnly)
-        return ReadProjectFiles(chosenFile, messages);
+    RefuseToReadUnlessRegularOrMissing(chosenFile);
     const Path folder = chosenFile.parent_path();
     const Text base = ProjectBaseName(chosenFile);
+    const std::optional<ProjectLock> lock = TakeReadLock(folder, base, access, messages);
+    if (!lock)
+        return std::nullopt;
+    if (access == FolderAccess::readOnly)
+        return ReadUnchanged(chosenFile, messages);
     const ProjectFileSources sources = SettleInterruptedSave(folder, base, FolderAccess::repair, messages);
     auto opened = ReadProjectFilesFrom(chosenFile, sources, messages);
     const Path treePath = ProjectFile(folder, base, u".tv1");

@@ -19,6 +19,11 @@ std::optional<Project> ReadProjectFiles(const Path& chosenFile, MessageSink& mes
 // Opens a project: with repair access (the window) an interrupted save is
 // completed or discarded first and, after a whole read, the tree file gets
 // its byte-order mark; with readOnly access (the headless tool) it only reads.
+// Holds the project's lock (project_lock.h) while it reads: exclusive to
+// repair, shared to read (and to read alongside other reads). A save in
+// progress is waited for briefly, then reported as such («Проект сейчас
+// сохраняется другой программой …») and nothing is read. A read without
+// the lock is done again when a save changed the folder meanwhile.
 std::optional<Project> OpenProjectFiles(const Path& chosenFile, MessageSink& messages, FolderAccess access);
 
 // The command: asks for the file and replaces `project` when the whole

@@ -1,12 +1,14 @@
 #include "persist/project_save.h"
 
 #include "persist/interrupted_save.h"
+#include "persist/project_lock.h"
 #include "persist/project_names.h"
 #include "persist/save_journal.h"
 #include "persist/tree_file.h"
 #include "persist/uul_file.h"
 #include "text/cp1251.h"
 #include "text/file_error.h"
+#include "text/regular_file.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -86,6 +88,16 @@ void CreateFolder(const Path& folder)
         throw SaveError(FileError(u"создать папку", folder, error.value()), u"Проект не сохранён.");
 }
 
+// One save a project folder at a time: a second one waits briefly, then stops.
+ProjectLock TakeSaveLock(const Path& folder, const Text& base)
+{
+    try {
+        return ProjectLock::take(folder, base, LockMode::exclusive);
+    } catch (const std::runtime_error& error) {
+        throw SaveError(error, u"Проект не сохранён, файлы в папке не изменены.");
+    }
+}
+
 void RemoveQuietly(const Path& path)
 {
     std::error_code ignored;
@@ -105,17 +117,24 @@ Path SaveFolderFor(const Path& chosenFile)
     return chosenFile.parent_path() / ToUtf8(ProjectBaseName(chosenFile));
 }
 
-void SaveProjectFiles(const Project& project, const Path& folder, const Text& base)
+Text SaveProjectFiles(const Project& project, const Path& folder, const Text& base)
 {
-    SaveProjectFiles(project, folder, base, SystemFolderOperations());
+    return SaveProjectFiles(project, folder, base, SystemFolderOperations());
 }
 
-void SaveProjectFiles(const Project& project, const Path& folder, const Text& base, FolderOperations& operations)
+Text SaveProjectFiles(const Project& project, const Path& folder, const Text& base, FolderOperations& operations)
 {
     if (project.loadIncomplete)
         throw std::runtime_error(ToUtf8(kIncompleteProjectNotSavedMessage));
     const std::vector<PendingFile> files = EncodeProjectFiles(project, folder, base);
     CreateFolder(folder);
+    const ProjectLock lock = TakeSaveLock(folder, base);
+    try {
+        for (const PendingFile& file : files)
+            RefuseUnlessRegularOrMissing(file.path);
+    } catch (const std::runtime_error& error) {
+        throw SaveError(error, u"Проект не сохранён, файлы в папке не изменены.");
+    }
     try {
         RepairProjectFolder(folder, base, operations);
     } catch (const std::runtime_error& error) {
@@ -128,6 +147,8 @@ void SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
     for (std::size_t i = 0; i + 1 < files.size(); ++i)
         moves.push_back(&files[i]);
     SaveJournal journal;
+    journal.saveName = NewSaveName();
+    const auto temporaryOf = [&journal](const Path& file) { return TemporaryFileOf(file, journal.saveName); };
     for (const PendingFile* file : moves)
         journal.files.push_back(JournalEntry(FromUtf8(file->path.filename().string()), file->bytes));
     journal.removals = FunctionFilesBeyond(folder, base, project.functions.size());
@@ -135,15 +156,15 @@ void SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
 
     try {
         for (const PendingFile& file : files)
-            operations.writeDurably(TemporaryFileOf(file.path), file.bytes);
-        operations.writeDurably(TemporaryFileOf(journalFile), SaveJournalText(journal));
+            operations.writeDurably(temporaryOf(file.path), file.bytes);
+        operations.writeDurably(temporaryOf(journalFile), SaveJournalText(journal));
         operations.syncFolder(folder);
-        operations.rename(TemporaryFileOf(journalFile), journalFile);
+        operations.rename(temporaryOf(journalFile), journalFile);
     } catch (const std::runtime_error& error) {
         RemoveQuietly(journalFile); // in case its step failed after placing it
-        RemoveQuietly(TemporaryFileOf(journalFile));
+        RemoveQuietly(temporaryOf(journalFile));
         for (const PendingFile& file : files)
-            RemoveQuietly(TemporaryFileOf(file.path));
+            RemoveQuietly(temporaryOf(file.path));
         throw SaveError(error, u"Проект не сохранён: файлы проекта в папке " + QuotedPath(folder) +
                                    u" остались такими, какими были до сохранения.");
     }
@@ -153,7 +174,7 @@ void SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
     try {
         operations.syncFolder(folder);
         for (const PendingFile* file : moves)
-            operations.rename(TemporaryFileOf(file->path), file->path);
+            operations.rename(temporaryOf(file->path), file->path);
         for (const Text& name : journal.removals)
             operations.remove(folder / ToUtf8(name));
         operations.syncFolder(folder);
@@ -166,6 +187,7 @@ void SaveProjectFiles(const Project& project, const Path& folder, const Text& ba
                             u" часть файлов проекта пока прежняя. Сохранение будет завершено при следующем "
                             u"открытии проекта.");
     }
+    return lock.notice();
 }
 
 namespace {
@@ -191,9 +213,10 @@ bool HoldsProject(const Path& folder, const Text& base)
     return false;
 }
 
-Path SaveInto(const Project& project, const Path& folder, const Text& base)
+Path SaveInto(const Project& project, const Path& folder, const Text& base, MessageSink& dialogs)
 {
-    SaveProjectFiles(project, folder, base);
+    if (const Text notice = SaveProjectFiles(project, folder, base); !notice.empty())
+        dialogs.warning(notice);
     return ProjectFile(folder, base, u".uul");
 }
 
@@ -214,14 +237,14 @@ std::optional<Path> SaveProject(const Project& project, UserDialogs& dialogs)
         !dialogs.askReplaceProject(u"В папке " + QuotedPath(folder) + u" уже есть проект «" + base +
                                    u"». Заменить его?"))
         return std::nullopt;
-    return SaveInto(project, folder, base);
+    return SaveInto(project, folder, base, dialogs);
 }
 
 std::optional<Path> SaveProjectInPlace(const Project& project, const Path& projectFile, MessageSink& messages)
 {
     if (RefuseIncompleteProject(project, messages))
         return std::nullopt;
-    return SaveInto(project, projectFile.parent_path(), ProjectBaseName(projectFile));
+    return SaveInto(project, projectFile.parent_path(), ProjectBaseName(projectFile), dialogs);
 }
 
 Text SavedProjectStatus(const Path& uulFile)

@@ -19,8 +19,12 @@ Path SaveFolderFor(const Path& chosenFile);
 // the journal is in place leaves the earlier files as they were; a failure
 // after it leaves the journal, and the next open completes the save. Throws
 // with a Russian text that names the file and says what the folder holds.
-void SaveProjectFiles(const Project& project, const Path& folder, const Text& base);
-void SaveProjectFiles(const Project& project, const Path& folder, const Text& base, FolderOperations& operations);
+// The whole save holds the project's lock (project_lock.h): while another
+// program saves or reads the project, it waits briefly, then throws naming
+// who holds it, having changed nothing. Returns the notice to show when the
+// folder gives no locks (empty otherwise).
+Text SaveProjectFiles(const Project& project, const Path& folder, const Text& base);
+Text SaveProjectFiles(const Project& project, const Path& folder, const Text& base, FolderOperations& operations);
 
 // The refusal to save what an import stopped part-way left.
 extern const Text kIncompleteProjectNotSavedMessage;

@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr std::string_view kFirstLine = "mini_Tarvel save journal 1";
+constexpr std::string_view kFirstLine = "mini_Tarvel save journal 2";
+constexpr std::string_view kEarlierFirstLine = "mini_Tarvel save journal 1";
 
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& value, int base)
@@ -48,7 +49,8 @@ SaveJournal::File JournalEntry(const Text& name, std::string_view bytes)
 
 std::string SaveJournalText(const SaveJournal& journal)
 {
-    std::string text = std::string(kFirstLine) + "\n";
+    std::string text = journal.saveName.empty() ? std::string(kEarlierFirstLine) + "\n"
+                                                : std::string(kFirstLine) + "\nsave " + ToUtf8(journal.saveName) + "\n";
     for (const SaveJournal::File& file : journal.files) {
         char crc[9];
         std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(file.crc));
@@ -63,6 +65,7 @@ std::optional<SaveJournal> ParseSaveJournal(std::string_view text)
 {
     SaveJournal journal;
     bool first = true;
+    bool named = false; // version 2: its second line names the save
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         if (end == std::string_view::npos)
@@ -70,9 +73,16 @@ std::optional<SaveJournal> ParseSaveJournal(std::string_view text)
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
         if (first) {
-            if (line != kFirstLine)
+            if (line != kFirstLine && line != kEarlierFirstLine)
                 return std::nullopt;
             first = false;
+            named = line == kFirstLine;
+        } else if (named) {
+            if (!line.starts_with("save ") || line.size() == 5 ||
+                line.find_first_not_of("0123456789abcdef-", 5) != std::string_view::npos)
+                return std::nullopt;
+            journal.saveName = FromUtf8(line.substr(5));
+            named = false;
         } else if (line == "end") {
             return text.empty() ? std::optional(journal) : std::nullopt;
         } else if (line.starts_with("file ")) {

@@ -1,5 +1,6 @@
 // The journal of a save. A save writes every new file of the project into
-// its temporary (the file name + ".saving") and flushes it; then it writes
+// its temporary (the file name + "." + the save's name + ".saving",
+// project_names.h) and flushes it; then it writes
 // this journal beside the .uul (B + ".uul.journal", itself through a
 // temporary, so that it appears whole or not at all); then it moves the
 // temporaries into place and removes the files it replaces by nothing; then
@@ -8,7 +9,8 @@
 //
 // The journal is UTF-8 text, one item a line, every line ended by LF:
 //
-//   mini_Tarvel save journal 1
+//   mini_Tarvel save journal 2
+//   save <save name>            the name in the save's temporaries
 //   file <size> <crc> <name>    one line per new file, in the order they are moved into place:
 //                               its size in bytes, its CRC-32 as 8 lowercase hexadecimal
 //                               digits, and its name in the project folder (to the end of the line)
@@ -17,7 +19,8 @@
 //   end
 //
 // A text that does not have this form, its last line "end" included, is not
-// a journal a save wrote.
+// a journal a save wrote. An earlier version wrote "mini_Tarvel save journal 1"
+// without the "save" line: its temporaries are the file name + ".saving".
 #pragma once
 
 #include "text/text.h"
@@ -35,6 +38,7 @@ struct SaveJournal {
         std::uint32_t crc = 0;
         bool operator==(const File&) const = default;
     };
+    Text saveName; // empty in a journal of an earlier version
     std::vector<File> files;
     std::vector<Text> removals;
     bool operator==(const SaveJournal&) const = default;

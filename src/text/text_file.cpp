@@ -2,11 +2,16 @@
 
 #include "text/cp1251.h"
 #include "text/file_error.h"
+#include "text/regular_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -43,24 +48,83 @@ Lines SplitLines(TextView text)
     return lines;
 }
 
+// The length of the UTF-8 sequence at the start of `bytes`, 0 when it is not
+// one: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view bytes)
+{
+    const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char c = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        low = c == 0xE0 ? 0xA0 : 0x80;
+        high = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        low = c == 0xF0 ? 0x90 : 0x80;
+        high = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
 } // namespace
+
+bool IsUtf8BeyondAscii(std::string_view bytes)
+{
+    bool beyondAscii = false;
+    while (!bytes.empty()) {
+        if (static_cast<unsigned char>(bytes[0]) < 0x80) {
+            bytes.remove_prefix(1);
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(bytes);
+        if (length == 0)
+            return false;
+        beyondAscii = true;
+        bytes.remove_prefix(length);
+    }
+    return beyondAscii;
+}
+
+DecodedLines DecodeText(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return {SplitLines(FromUtf8(bytes.substr(3))), TextEncoding::utf8Mark};
+    if (bytes.starts_with("\xFF\xFE"))
+        return {SplitLines(DecodeUtf16(bytes.substr(2), false)), TextEncoding::utf16LeMark};
+    if (bytes.starts_with("\xFE\xFF"))
+        return {SplitLines(DecodeUtf16(bytes.substr(2), true)), TextEncoding::utf16BeMark};
+    if (IsUtf8BeyondAscii(bytes))
+        return {SplitLines(FromUtf8(bytes)), TextEncoding::utf8WithoutMark};
+    return {SplitLines(DecodeCp1251(bytes)), TextEncoding::windows1251};
+}
 
 Lines DecodeLines(std::string_view bytes)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        return SplitLines(FromUtf8(bytes.substr(3)));
-    if (bytes.starts_with("\xFF\xFE"))
-        return SplitLines(DecodeUtf16(bytes.substr(2), false));
-    if (bytes.starts_with("\xFE\xFF"))
-        return SplitLines(DecodeUtf16(bytes.substr(2), true));
-    return SplitLines(DecodeCp1251(bytes));
+    return DecodeText(bytes).lines;
+}
+
+Text Utf8WithoutMarkNotice(const Path& path)
+{
+    return u"Файл " + QuotedPath(path) +
+           u" записан без метки порядка байтов, но целиком в кодировке UTF-8: он прочитан как UTF-8, а не как "
+           u"Windows-1251.";
 }
 
 std::string ReadFileBytes(const Path& path, std::size_t maxBytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw FileError(u"открыть файл", path, errno);
+    const int fd = OpenRegularFileForReading(path);
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -85,9 +149,14 @@ std::string ReadFileBytes(const Path& path, std::size_t maxBytes)
     return bytes;
 }
 
+DecodedLines ReadTextFile(const Path& path, std::size_t maxBytes)
+{
+    return DecodeText(ReadFileBytes(path, maxBytes));
+}
+
 Lines ReadTextLines(const Path& path, std::size_t maxBytes)
 {
-    return DecodeLines(ReadFileBytes(path, maxBytes));
+    return ReadTextFile(path, maxBytes).lines;
 }
 
 std::string EncodeCp1251Lines(const Lines& lines)
@@ -120,9 +189,17 @@ std::string EncodeUtf16LeLines(const Lines& lines, bool byteOrderMark)
 
 void WriteFileBytes(const Path& path, std::string_view bytes, bool flushToDisk)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Non-blocking: a named pipe without a reader must not hang the write.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
         throw FileError(u"создать файл", path, errno);
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        RefuseUnlessRegularOrMissing(path);
+    }
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -142,4 +219,28 @@ void WriteFileBytes(const Path& path, std::string_view bytes, bool flushToDisk)
     }
     if (::close(fd) != 0)
         throw FileError(u"записать файл", path, errno);
+}
+
+Path UniqueTemporaryOf(const Path& path, std::string_view suffix)
+{
+    static std::atomic<unsigned> counter{0};
+    static const unsigned salt = std::random_device{}();
+    char name[64];
+    std::snprintf(name, sizeof name, ".%ld-%08x-%u", static_cast<long>(::getpid()), salt, counter++);
+    return Path(path.string() + name + std::string(suffix));
+}
+
+void ReplaceFileBytes(const Path& path, std::string_view bytes)
+{
+    RefuseUnlessRegularOrMissing(path);
+    const Path temporary = UniqueTemporaryOf(path, ".writing");
+    try {
+        WriteFileBytes(temporary, bytes, true);
+        if (std::rename(temporary.c_str(), path.c_str()) != 0)
+            throw std::runtime_error(
+                ToUtf8(u"Не удалось записать файл " + QuotedPath(path) + u": " + SystemErrorText(errno)));
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
 }

@@ -1,6 +1,7 @@
 #include "import/diagram_import.h"
 #include "model/error_report.h"
 #include "not_text_file.h"
+#include "support/project_difference.h"
 #include "support/recording_dialogs.h"
 #include "text/text_file.h"
 
@@ -288,4 +289,52 @@ TEST(DiagramImport, CancelledDialogChangesNothing)
     dialogs.textFile.reset();
     ImportDiagram(project, dialogs);
     EXPECT_EQ(project.blockCount, 13);
+}
+
+// A description saved as UTF-8 without a mark reads as the same structure,
+// and the user is told how it was read; Windows-1251 and marked files are
+// read without a word.
+TEST(DiagramImport, EncodingsGiveTheSameStructure)
+{
+    const Lines lines = ReadTextLines(kExample);
+    std::string utf8;
+    for (const Text& line : lines)
+        utf8 += ToUtf8(line) + "\r\n";
+    Project expected;
+    RecordingDialogs quiet;
+    ASSERT_TRUE(ImportDiagramFile(expected, kExample, quiet));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool told;
+    };
+    for (const Case& c : {Case{"utf8.txt", utf8, true}, Case{"utf8_mark.txt", "\xEF\xBB\xBF" + utf8, false},
+                          Case{"cp1251.txt", EncodeCp1251Lines(lines), false},
+                          Case{"utf16.txt", EncodeUtf16LeLines(lines, true), false}}) {
+        const Path path = Path(testing::TempDir()) / c.name;
+        WriteFileBytes(path, c.bytes);
+        Project project;
+        RecordingDialogs dialogs;
+        ASSERT_TRUE(ImportDiagramFile(project, path, dialogs)) << c.name;
+        EXPECT_EQ(ProjectDifference(project, expected), "") << c.name;
+        const std::vector<Text> told = {u"Файл «" + FromUtf8(path.string()) +
+                                        u"» записан без метки порядка байтов, но целиком в кодировке UTF-8: он "
+                                        u"прочитан как UTF-8, а не как Windows-1251."};
+        EXPECT_EQ(dialogs.texts(), c.told ? told : std::vector<Text>{}) << c.name;
+    }
+}
+
+TEST(DiagramImport, ALineTooLongForADescriptionIsRefusedAsSuch)
+{
+    Lines lines = SensorBlock(1);
+    lines[2] = Text(kMaxDescriptionLineLength + 1, u'x');
+    Project project;
+    RecordingDialogs dialogs;
+    EXPECT_FALSE(ImportDiagramFile(project, WriteDescription("long_line.txt", lines), dialogs));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.find(u"», строка 3: в ней 1001 символов, слишком много для строки описания "
+                                         u"структуры (не более 1000). Импорт не выполнен."),
+              Text::npos)
+        << ToUtf8(dialogs.shown[0].text);
+    EXPECT_EQ(project.blockCount, 0);
 }

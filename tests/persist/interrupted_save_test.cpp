@@ -15,10 +15,27 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <regex>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The temporary of `file` that an interrupted save left in the folder.
+Path TemporaryIn(const Path& folder, const std::string& file)
+{
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (WithoutSaveName(entry.path().filename().string()) == file + ".saving")
+            return entry.path();
+    ADD_FAILURE() << "no temporary of " << file;
+    return folder / (file + ".saving");
+}
+
+std::string WithoutSaveNames(const std::string& text)
+{
+    static const std::regex saveName(R"(\.[0-9]+-[0-9a-f]+\.saving)");
+    return std::regex_replace(text, saveName, ".saving");
+}
 
 Project Open(const Path& uul, FolderAccess access = FolderAccess::repair)
 {
@@ -92,6 +109,14 @@ TEST(SaveJournal, TextReadsBackAndAnythingElseIsNoJournal)
     EXPECT_EQ(text, "mini_Tarvel save journal 1\nfile 3 352441c2 pump.tv1\nfile 0 00000000 Насос 2_part0.ob3\n"
                     "remove Насос 2_part7.ob3\nend\n");
     EXPECT_EQ(ParseSaveJournal(text), journal);
+    // A save's journal names the save, whose name its temporaries carry.
+    journal.saveName = u"4242-1a2b3c4d0";
+    const std::string named = SaveJournalText(journal);
+    EXPECT_EQ(named, "mini_Tarvel save journal 2\nsave 4242-1a2b3c4d0\nfile 3 352441c2 pump.tv1\n"
+                     "file 0 00000000 Насос 2_part0.ob3\nremove Насос 2_part7.ob3\nend\n");
+    EXPECT_EQ(ParseSaveJournal(named), journal);
+    EXPECT_FALSE(ParseSaveJournal("mini_Tarvel save journal 2\nfile 3 352441c2 pump.tv1\nend\n"));
+    EXPECT_FALSE(ParseSaveJournal("mini_Tarvel save journal 2\nsave ../x\nfile 3 352441c2 pump.tv1\nend\n"));
 
     for (const std::string& broken : {text.substr(0, text.size() - 1), text.substr(0, text.size() - 4),
                                       std::string("x") + text, text + "file 1 0 x\n", text + "end\n",
@@ -226,7 +251,7 @@ TEST_F(TwoProjects, DamagedFilesOfAnInterruptedSave)
 
     // A temporary damaged before any file was replaced: the save is discarded.
     interruptedBefore(12);
-    WriteFileBytes(folder / "p.lb4.saving", "Откл\r\n");
+    WriteFileBytes(TemporaryIn(folder, "p.lb4"), "Откл\r\n");
     RecordingDialogs read;
     const auto discarded = ReadProjectFiles(folder / "p.uul", read);
     ASSERT_TRUE(discarded);
@@ -243,11 +268,12 @@ TEST_F(TwoProjects, DamagedFilesOfAnInterruptedSave)
         Text says;
     };
     for (const Case& c :
-         {Case{"p.lb4.saving", "Откл\r\n", u"«" + FromUtf8((folder / "p.lb4.saving").string()) + u"» не такой"},
+         {Case{"p.lb4.saving", "Откл\r\n", u"» не такой"},
           Case{"p.uul.journal", "mini_Tarvel save journal 1\nfile 3 00000000 p.tv1\n", u"повреждён"},
           Case{"p.uul.journal", "mini_Tarvel save journal 1\nfile 3 00000000 ../p.tv1\nend\n", u"повреждён"}}) {
         interruptedBefore(15);
-        WriteFileBytes(folder / c.file, c.bytes);
+        const Path damaged = std::string(c.file).ends_with(".saving") ? TemporaryIn(folder, "p.lb4") : folder / c.file;
+        WriteFileBytes(damaged, c.bytes);
         const FolderSnapshot before = SnapshotOf(folder);
         for (const FolderAccess access : {FolderAccess::readOnly, FolderAccess::repair}) {
             RecordingDialogs dialogs;
@@ -257,6 +283,9 @@ TEST_F(TwoProjects, DamagedFilesOfAnInterruptedSave)
             } catch (const std::runtime_error& error) {
                 const Text text = FromUtf8(error.what());
                 EXPECT_NE(text.find(c.says), Text::npos) << error.what();
+                if (damaged.filename() != c.file) {
+                    EXPECT_NE(text.find(u"«" + FromUtf8(damaged.string()) + u"» не такой"), Text::npos) << error.what();
+                }
                 EXPECT_NE(text.find(u"Проект не открыт, файлы в папке не изменены."), Text::npos) << error.what();
             }
             EXPECT_EQ(SnapshotOf(folder), before);
@@ -309,9 +338,9 @@ TEST_F(TwoProjects, ReadOnlyFolderKeepsTheEarlierSaveAsOrdinaryUser)
         }
     }
     fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_EQ(message, "Не удалось создать файл «" + (folder / "p.tv1.saving").string() +
-                           "»: нет прав доступа. Проект не сохранён: файлы проекта в папке «" + folder.string() +
-                           "» остались такими, какими были до сохранения.");
+    EXPECT_EQ(WithoutSaveNames(message), "Не удалось создать файл «" + (folder / "p.tv1.saving").string() +
+                                             "»: нет прав доступа. Проект не сохранён: файлы проекта в папке «" +
+                                             folder.string() + "» остались такими, какими были до сохранения.");
     EXPECT_EQ(SnapshotOf(folder), savedA);
 }
 
@@ -334,8 +363,9 @@ TEST_F(TwoProjects, FullDiskKeepsTheEarlierSave)
     }
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, previous);
-    EXPECT_EQ(message, "Не удалось записать файл «" + (folder / "p.uul.saving").string() +
-                           "»: файл больше, чем разрешено. Проект не сохранён: файлы проекта в папке «" +
-                           folder.string() + "» остались такими, какими были до сохранения.");
+    EXPECT_EQ(WithoutSaveNames(message),
+              "Не удалось записать файл «" + (folder / "p.uul.saving").string() +
+                  "»: файл больше, чем разрешено. Проект не сохранён: файлы проекта в папке «" + folder.string() +
+                  "» остались такими, какими были до сохранения.");
     EXPECT_EQ(SnapshotOf(folder), savedA);
 }

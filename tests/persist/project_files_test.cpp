@@ -150,7 +150,7 @@ TEST(ProjectFiles, FailedSaveLeavesTheEarlierSaveWhole)
     fs::create_directory(folder / "pump.lb4.saving");
     EXPECT_THROW(SaveProjectFiles(project, folder, u"pump"), std::exception);
     EXPECT_EQ(Bytes(folder / "pump.uul"), uulBefore);
-    EXPECT_FALSE(fs::exists(folder / "pump.lb1.saving"));
+    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{"pump.lb4.saving"}); // only what was there before
 }
 
 TEST(ProjectFiles, MissingCompanionsShowTheirMessagesAndKeepTheOpenProject)
@@ -314,5 +314,5 @@ TEST(ProjectFiles, TreeFileWithItsMarkIsNotWrittenAgain)
     fs::last_write_time(folder / "pump.tv1", written - std::chrono::hours(1));
     OpenPump(folder, dialogs);
     EXPECT_EQ(fs::last_write_time(folder / "pump.tv1"), written - std::chrono::hours(1));
-    EXPECT_FALSE(fs::exists(folder / "pump.tv1.saving"));
+    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
 }

@@ -1,7 +1,12 @@
 #include "text/cp1251.h"
+#include "text/regular_file.h"
 #include "text/text_file.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
 
 struct DecodeCase {
     const char* name;
@@ -53,4 +58,54 @@ TEST(TextFile, MissingOrOversizedFileThrows)
     WriteFileBytes(path, std::string(100, 'x'));
     EXPECT_THROW(ReadTextLines(path, 99), std::runtime_error);
     EXPECT_NO_THROW(ReadTextLines(path, 100));
+}
+
+// Without a mark, bytes that are valid UTF-8 beyond ASCII are UTF-8;
+// Windows-1251 Cyrillic is not valid UTF-8 and reads as before.
+TEST(TextFile, EncodingIsTakenFromTheMarkOrFromWhatTheBytesAre)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+    };
+    const Lines lines = {u"КСД-1 Ячейка 1", u"ВОД 1-x"};
+    const std::string utf8 = ToUtf8(lines[0]) + "\r\n" + ToUtf8(lines[1]) + "\r\n";
+    for (const Case& c : {Case{"utf8 with mark", "\xEF\xBB\xBF" + utf8, TextEncoding::utf8Mark},
+                          Case{"utf8 without mark", utf8, TextEncoding::utf8WithoutMark},
+                          Case{"windows-1251", EncodeCp1251Lines(lines), TextEncoding::windows1251},
+                          Case{"utf16le with mark", EncodeUtf16LeLines(lines, true), TextEncoding::utf16LeMark}}) {
+        const DecodedLines decoded = DecodeText(c.bytes);
+        EXPECT_EQ(decoded.lines, lines) << c.name;
+        EXPECT_EQ(decoded.encoding, c.encoding) << c.name;
+    }
+    // ASCII alone, or bytes that are no UTF-8 (a lone lead byte, an overlong
+    // form, a surrogate), are Windows-1251.
+    for (const std::string& bytes : {std::string("abc"), std::string("\xD0"), std::string("\xC0\xAF"),
+                                     std::string("\xED\xA0\x80"), std::string("\xD0\x92\xC2")})
+        EXPECT_EQ(DecodeText(bytes).encoding, TextEncoding::windows1251) << bytes;
+    EXPECT_EQ(DecodeText("\xCA\xD1\xC4").lines, Lines{u"КСД"});
+}
+
+TEST(TextFile, OnlyRegularFilesAreReadAndNoneIsWaitedOn)
+{
+    const Path pipe = testing::TempDir() + "pipe.txt";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+    const Path folder = testing::TempDir() + "folder.txt";
+    std::filesystem::create_directories(folder);
+    for (const auto& [path, kind] : {std::pair{pipe, "это именованный канал (FIFO)"}, std::pair{folder, "это папка"},
+                                     std::pair{Path("/dev/null"), "это символьное устройство"}}) {
+        try {
+            ReadFileBytes(path);
+            ADD_FAILURE() << path;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Файл «" + path.string() + "» не прочитан: " + kind + ", а не обычный файл");
+        }
+    }
+    // Written over, a pipe without a reader is refused, not waited on.
+    EXPECT_THROW(WriteFileBytes(pipe, "x"), std::runtime_error);
+    EXPECT_THROW(ReplaceFileBytes(pipe, "x"), std::runtime_error);
+    std::filesystem::remove(pipe);
 }
