@@ -26,6 +26,9 @@ struct ConfigurationReport {
     Text title;
     std::vector<std::pair<Text, Text>> facts; // label, value
     std::vector<ReportSection> sections;
+    // The first sections flow over pages; each one after them is kept on one
+    // page where it fits.
+    std::size_t flowingSections = 3;
     // The box the engineers sign: a row for "Проверил" and one for
     // "Утвердил", with columns for the name, the signature and the date.
     ReportTable signOff;
