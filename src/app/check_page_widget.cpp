@@ -3,6 +3,7 @@
 #include "app/app_text.h"
 #include "app/object_names.h"
 #include "app/page_widgets.h"
+#include "app/test_plan_panel.h"
 
 #include "codegen/trip_terms.h"
 #include "review/breaker_failure_note.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-enum OutputColumn { kAddress, kBlock, kOutput, kSource, kValue, kColumnCount };
+enum OutputColumn { kAddress, kBlock, kOutput, kSource, kValue, kExpected, kColumnCount };
 
 // A lit or a dark lamp.
 QIcon Lamp(bool lit)
@@ -78,7 +79,8 @@ CheckPageWidget::CheckPageWidget(CommandRunner& runner, QWidget* parent)
     outputTable_->setUniformRowHeights(true);
     outputTable_->setAllColumnsShowFocus(true);
     outputTable_->setHeaderLabels({QStringLiteral("Адрес"), QStringLiteral("Блок"), QStringLiteral("Выход"),
-                                   QStringLiteral("Источник"), QStringLiteral("Значение")});
+                                   QStringLiteral("Источник"), QStringLiteral("Значение"),
+                                   QStringLiteral("Ожидается")});
     outputTable_->header()->setStretchLastSection(false);
     outputTable_->header()->setSectionResizeMode(kBlock, QHeaderView::Stretch);
     outputTable_->header()->setSectionResizeMode(kOutput, QHeaderView::Stretch);
@@ -99,11 +101,15 @@ CheckPageWidget::CheckPageWidget(CommandRunner& runner, QWidget* parent)
                                 QAbstractItemView::NoSelection, functionGroup);
     (new QVBoxLayout(functionGroup))->addWidget(functionList_);
 
+    planPanel_ = new TestPlanPanel(this);
+
     auto* columns = new QHBoxLayout;
-    // The outputs' table takes what the short signal and function names leave,
-    // so that block and output names are not cut short at 1024×768.
+    // The outputs' table takes what the short signal and function names and
+    // the plan's steps leave, so that block and output names are not cut
+    // short at 1024×768.
+    columns->addWidget(planPanel_, 2);
     columns->addWidget(inputGroup, 1);
-    columns->addWidget(outputGroup, 6);
+    columns->addWidget(outputGroup, 5);
     columns->addWidget(functionGroup, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(status_);
@@ -113,6 +119,12 @@ CheckPageWidget::CheckPageWidget(CommandRunner& runner, QWidget* parent)
     connect(allZeroButton_, &QPushButton::clicked, this, [this] { setAllInputs(false); });
     connect(allOneButton_, &QPushButton::clicked, this, [this] { setAllInputs(true); });
     connect(outputTable_, &QTreeWidget::itemSelectionChanged, this, &CheckPageWidget::showTripTerms);
+    connect(planPanel_, &TestPlanPanel::stepChosen, this, &CheckPageWidget::chooseStep);
+}
+
+StepResults CheckPageWidget::stepResults(const Text& fingerprint) const
+{
+    return planPanel_->results(fingerprint);
 }
 
 void CheckPageWidget::projectMayHaveChanged()
@@ -213,6 +225,12 @@ void CheckPageWidget::fill(const Project& project)
                                                outputTable_->fontMetrics().horizontalAdvance(widest));
     outputTable_->resizeColumnToContents(kSource);
     outputTable_->resizeColumnToContents(kValue);
+    outputTable_->resizeColumnToContents(kExpected);
+    expectedOutputs_.assign(check_.outputs.size(), -1);
+    if (available)
+        planPanel_->showPlan(BuildTestPlan(project));
+    else
+        planPanel_->showPlan(TestPlan{check_.unavailableReason, {}, {}, {}, {}});
 
     functionList_->clear();
     for (const Text& name : check_.functions)
@@ -264,6 +282,46 @@ void CheckPageWidget::showValues(const Project& project)
         item->setIcon(value == 1 ? litLamp_ : darkLamp_);
         item->setText(QStringLiteral("%1 = %2").arg(Q(check_.functions[i])).arg(value));
     }
+    showExpected();
+}
+
+// Beside each lamp what the chosen step expects; red where the lamp says otherwise.
+void CheckPageWidget::showExpected()
+{
+    for (std::size_t i = 0; i < expectedOutputs_.size() && i < shownOutputs_.size(); ++i) {
+        QTreeWidgetItem* item = outputTable_->topLevelItem(static_cast<int>(i));
+        const int expected = expectedOutputs_[i];
+        item->setText(kExpected, expected < 0 ? QString() : expected == 1 ? QStringLiteral("вкл") : QStringLiteral("откл"));
+        const bool differs = expected >= 0 && expected != shownOutputs_[i];
+        item->setForeground(kExpected, differs ? QColor(0xC0, 0x10, 0x10) : outputTable_->palette().color(QPalette::Text));
+        item->setToolTip(kExpected, differs ? QStringLiteral("Выход ведёт себя не так, как ожидает шаг") : QString());
+    }
+}
+
+// A step of the test plan: its inputs set, every other input 0, and what each output must do.
+void CheckPageWidget::chooseStep(const TestStep* step)
+{
+    expectedOutputs_.assign(check_.outputs.size(), -1);
+    if (step != nullptr) {
+        const TestPlan& plan = planPanel_->plan();
+        for (std::size_t i = 0; i < check_.outputs.size(); ++i)
+            expectedOutputs_[i] = 0;
+        for (const std::size_t row : step->on) {
+            const CheckOutputRow& output = plan.outputs[row];
+            for (std::size_t i = 0; i < check_.outputs.size(); ++i)
+                if (check_.outputs[i].blockIndex == output.blockIndex && check_.outputs[i].output == output.output)
+                    expectedOutputs_[i] = 1;
+        }
+        filling_ = true;
+        for (std::size_t row = 0; row < check_.inputs.size(); ++row) {
+            const Text& name = check_.inputs[row].name;
+            const bool set = std::find(step->set.begin(), step->set.end(), name) != step->set.end();
+            inputValues_[name] = set;
+            inputList_->item(static_cast<int>(row))->setCheckState(set ? Qt::Checked : Qt::Unchecked);
+        }
+        filling_ = false;
+    }
+    runOwn([this](Project& project, UserDialogs&) { showValues(project); });
 }
 
 void CheckPageWidget::toggleInput(QListWidgetItem* item)

@@ -9,6 +9,7 @@
 #include "app/command_runner.h"
 
 #include "review/offline_check.h"
+#include "review/test_protocol.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -21,6 +22,8 @@ class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
+class TestPlanPanel;
+struct TestStep;
 
 class CheckPageWidget : public QWidget {
     Q_OBJECT
@@ -31,6 +34,9 @@ public:
     // page is visible, else when it is next shown.
     void projectMayHaveChanged();
 
+    // The steps ticked on the test plan of this fingerprint while the window is open.
+    StepResults stepResults(const Text& fingerprint) const;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -40,11 +46,13 @@ private:
     void toggleInput(QListWidgetItem* item);
     void setAllInputs(bool value);
     void showTripTerms();
+    void chooseStep(const TestStep* step);
 
     void runOwn(const CommandRunner::Command& command);
     void fill(const Project& project);
     void showFunctionTexts(const Project& project);
     void showValues(const Project& project);
+    void showExpected();
 
     CommandRunner& runner_;
     const QIcon litLamp_;
@@ -53,6 +61,7 @@ private:
     std::map<Text, bool> inputValues_; // kept by name across generations
     std::vector<int> shownOutputs_;    // -1 before the first value
     std::vector<int> shownFunctions_;
+    std::vector<int> expectedOutputs_; // by output row: -1 no step chosen, else 0 or 1
     bool outOfDate_ = true;
     bool inOwnCommand_ = false;
     bool filling_ = false;
@@ -64,4 +73,5 @@ private:
     QTreeWidget* outputTable_ = nullptr;
     QListWidget* functionList_ = nullptr;
     QPlainTextEdit* tripTermsView_ = nullptr;
+    TestPlanPanel* planPanel_ = nullptr;
 };

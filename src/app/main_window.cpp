@@ -177,18 +177,25 @@ void TForm2::addReportButton(QToolBar& toolBar)
     reportActions_ = new ReportActions(*this, *this, [this] { return projectFile_; });
     toolBar.addSeparator();
     QAction* report = toolBar.addAction(QStringLiteral("Отчёт"));
-    report->setToolTip(QStringLiteral("Отчёт о конфигурации: предварительный просмотр, печать, PDF"));
+    report->setToolTip(
+        QStringLiteral("Отчёт о конфигурации: предварительный просмотр, печать, PDF; программа и протокол испытаний"));
     auto* button = qobject_cast<QToolButton*>(toolBar.widgetForAction(report));
     button->setObjectName(QString::fromLatin1(ObjectName::ReportTool));
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* menu = new QMenu(button);
     QAction* preview = menu->addAction(QStringLiteral("Предварительный просмотр и печать…"));
     QAction* savePdf = menu->addAction(QStringLiteral("Сохранить в PDF…"));
+    menu->addSeparator();
+    QAction* protocolPreview = menu->addAction(QStringLiteral("Программа и протокол испытаний: просмотр и печать…"));
+    QAction* protocolPdf = menu->addAction(QStringLiteral("Программа и протокол испытаний в PDF…"));
+    reportActions_->setStepResults([this](const Text& fingerprint) { return checkPage_->stepResults(fingerprint); });
     button->setMenu(menu);
     button->setPopupMode(QToolButton::MenuButtonPopup);
     connect(report, &QAction::triggered, reportActions_, &ReportActions::preview);
     connect(preview, &QAction::triggered, reportActions_, &ReportActions::preview);
     connect(savePdf, &QAction::triggered, reportActions_, &ReportActions::savePdf);
+    connect(protocolPreview, &QAction::triggered, reportActions_, &ReportActions::previewTestProtocol);
+    connect(protocolPdf, &QAction::triggered, reportActions_, &ReportActions::saveTestProtocolPdf);
 }
 
 void TForm2::openProject()

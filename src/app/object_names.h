@@ -65,6 +65,10 @@ constexpr const char* CheckAllOneButton = "CheckAllOne";
 constexpr const char* CheckOutputTable = "CheckOutputTable";
 constexpr const char* CheckFunctionList = "CheckFunctionList";
 constexpr const char* CheckTripTerms = "CheckTripTerms";
+constexpr const char* CheckStepList = "CheckStepList";
+constexpr const char* CheckStepPassedButton = "CheckStepPassed";
+constexpr const char* CheckStepFailedButton = "CheckStepFailed";
+constexpr const char* CheckStepClearButton = "CheckStepClear";
 
 // The main window's file dialogs
 constexpr const char* OpenProjectDialog = "OpenDialog1";

@@ -4,6 +4,7 @@
 
 #include "print/report_document.h"
 #include "print/report_pdf.h"
+#include "print/test_protocol_pdf.h"
 #include "review/configuration_report.h"
 
 #include "mt_version.h"
@@ -16,41 +17,82 @@
 #include <QPrinter>
 #include <QStatusBar>
 
-namespace {
-
-ConfigurationReport ReportOf(const Project& project, const std::optional<std::filesystem::path>& projectFile)
-{
-    return BuildConfigurationReport(project,
-                                    {projectFile ? FromUtf8(projectFile->string()) : Text(),
-                                     ReportDateTime(std::chrono::system_clock::now()), FromUtf8(kProgramVersion)});
-}
-
-} // namespace
-
 ReportActions::ReportActions(CommandRunner& runner, QMainWindow& window, ProjectFileSource projectFile)
     : QObject(&window), runner_(runner), window_(window), projectFile_(std::move(projectFile))
 {
 }
 
+ReportOrigin ReportActions::origin() const
+{
+    const std::optional<std::filesystem::path> projectFile = projectFile_();
+    return {projectFile ? FromUtf8(projectFile->string()) : Text(), ReportDateTime(std::chrono::system_clock::now()),
+            FromUtf8(kProgramVersion)};
+}
+
+std::optional<ConfigurationReport> ReportActions::configurationReport(const Project& project, UserDialogs& dialogs) const
+{
+    if (const auto reason = ReportUnavailableReason(project)) {
+        dialogs.error(*reason);
+        return std::nullopt;
+    }
+    return BuildConfigurationReport(project, origin());
+}
+
+std::optional<ConfigurationReport> ReportActions::testProtocol(const Project& project, UserDialogs& dialogs) const
+{
+    const TestPlan plan = BuildTestPlan(project);
+    if (plan.refusal) {
+        dialogs.error(*plan.refusal);
+        return std::nullopt;
+    }
+    return BuildTestProtocol(plan, origin(), resultsOf_ ? resultsOf_(plan.fingerprint) : StepResults());
+}
+
 void ReportActions::preview()
 {
-    runner_.runCommand([this](Project& project, UserDialogs& dialogs) {
-        if (const auto reason = ReportUnavailableReason(project)) {
-            dialogs.error(*reason);
+    previewDocument(QStringLiteral("Отчёт — предварительный просмотр"),
+                    [this](const Project& project, UserDialogs& dialogs) { return configurationReport(project, dialogs); });
+}
+
+void ReportActions::savePdf()
+{
+    saveDocumentPdf(
+        PrintedDocumentKind::report,
+        [this](const Project& project, UserDialogs& dialogs) { return configurationReport(project, dialogs); },
+        WriteConfigurationReportPdf);
+}
+
+void ReportActions::previewTestProtocol()
+{
+    previewDocument(QStringLiteral("Программа и протокол испытаний — предварительный просмотр"),
+                    [this](const Project& project, UserDialogs& dialogs) { return testProtocol(project, dialogs); });
+}
+
+void ReportActions::saveTestProtocolPdf()
+{
+    saveDocumentPdf(
+        PrintedDocumentKind::testProtocol,
+        [this](const Project& project, UserDialogs& dialogs) { return testProtocol(project, dialogs); },
+        WriteTestProtocolPdf);
+}
+
+void ReportActions::previewDocument(const QString& title, const Build& build)
+{
+    runner_.runCommand([this, &title, &build](Project& project, UserDialogs& dialogs) {
+        const std::optional<ConfigurationReport> report = build(project, dialogs);
+        if (!report)
             return;
-        }
-        const ConfigurationReport report = ReportOf(project, projectFile_());
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 12, 12),
                                           QPageLayout::Millimeter));
-        printer.setDocName(Q(report.title));
+        printer.setDocName(Q(report->title));
         QPrintPreviewDialog dialog(&printer, &window_);
-        dialog.setWindowTitle(QStringLiteral("Отчёт — предварительный просмотр"));
+        dialog.setWindowTitle(title);
         // No exception may leave the dialog's handler: a failure is shown once the dialog closes.
         Text failure;
         connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&report, &failure](QPrinter* target) {
             try {
-                PaintConfigurationReport(report, *target);
+                PaintConfigurationReport(*report, *target);
             } catch (const std::exception& error) {
                 failure = FromUtf8(error.what());
             }
@@ -61,22 +103,21 @@ void ReportActions::preview()
     });
 }
 
-void ReportActions::savePdf()
+void ReportActions::saveDocumentPdf(PrintedDocumentKind kind, const Build& build, Write write)
 {
-    runner_.runCommand([this](Project& project, UserDialogs& dialogs) {
-        if (const auto reason = ReportUnavailableReason(project)) {
-            dialogs.error(*reason);
+    runner_.runCommand([this, kind, &build, write](Project& project, UserDialogs& dialogs) {
+        const std::optional<ConfigurationReport> report = build(project, dialogs);
+        if (!report)
             return;
-        }
-        const std::optional<std::filesystem::path> projectFile = projectFile_();
-        const std::filesystem::path suggested = ReportPdfSuggestion(
-            projectFile, std::chrono::system_clock::now(), std::filesystem::path(QDir::homePath().toStdString()));
+        const std::filesystem::path suggested =
+            ReportPdfSuggestion(projectFile_(), std::chrono::system_clock::now(),
+                                std::filesystem::path(QDir::homePath().toStdString()), kind);
         std::optional<std::filesystem::path> path = dialogs.chooseReportToSave(suggested);
         if (!path)
             return;
         if (path->extension().empty())
             path->replace_extension(".pdf");
-        WriteConfigurationReportPdf(ReportOf(project, projectFile), *path);
-        window_.statusBar()->showMessage(Q(ReportSavedStatus(*path)));
+        write(*report, *path);
+        window_.statusBar()->showMessage(Q(ReportSavedStatus(*path, kind)));
     });
 }

@@ -13,3 +13,4 @@ CommandAction DeclareWrite(CLI::App& command);
 CommandAction DeclareSave(CLI::App& command);
 CommandAction DeclareSimulate(CLI::App& command);
 CommandAction DeclareReport(CLI::App& command);
+CommandAction DeclareTestPlan(CLI::App& command);

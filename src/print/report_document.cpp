@@ -126,9 +126,7 @@ std::vector<KeptTogether> BuildDocument(QTextDocument& document, const Configura
     AddTable(cursor, facts, {false, 9, 1.5});
 
     std::vector<KeptTogether> kept;
-    // The long lists (structure, signals, functions) flow over pages; what
-    // follows them is one block's section each.
-    const std::size_t flowing = 3;
+    const std::size_t flowing = report.flowingSections;
     for (std::size_t i = 0; i < report.sections.size(); ++i) {
         const ReportSection& section = report.sections[i];
         AddParagraph(cursor, section.heading, CharFormat(11, true), 10, 2);

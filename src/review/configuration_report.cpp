@@ -141,7 +141,7 @@ std::optional<Text> ReportUnavailableReason(const Project& project)
 }
 
 Path ReportPdfSuggestion(const std::optional<Path>& projectFile, std::chrono::system_clock::time_point time,
-                         const Path& folderWithoutProject)
+                         const Path& folderWithoutProject, PrintedDocumentKind kind)
 {
     std::string base = "Без_имени";
     if (projectFile) {
@@ -154,12 +154,14 @@ Path ReportPdfSuggestion(const std::optional<Path>& projectFile, std::chrono::sy
     char date[16];
     std::strftime(date, sizeof date, "%Y-%m-%d", &local);
     const Path folder = projectFile ? projectFile->parent_path() : folderWithoutProject;
-    return folder / (base + "-отчёт-" + date + ".pdf");
+    const char* document = kind == PrintedDocumentKind::report ? "-отчёт-" : "-протокол-испытаний-";
+    return folder / (base + document + date + ".pdf");
 }
 
-Text ReportSavedStatus(const Path& pdfFile)
+Text ReportSavedStatus(const Path& pdfFile, PrintedDocumentKind kind)
 {
-    return u"Отчёт сохранён: " + FromUtf8(pdfFile.string());
+    return (kind == PrintedDocumentKind::report ? u"Отчёт сохранён: " : u"Протокол испытаний сохранён: ") +
+           FromUtf8(pdfFile.string());
 }
 
 Text ReportDateTime(std::chrono::system_clock::time_point time)

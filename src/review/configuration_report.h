@@ -27,6 +27,9 @@ struct ConfigurationReport {
     Text title;
     std::vector<std::pair<Text, Text>> facts; // label, value
     std::vector<ReportSection> sections;
+    // The first sections flow over pages; each one after them is kept on one
+    // page where it fits.
+    std::size_t flowingSections = 3;
     // The box the engineers sign: a row for "Проверил" and one for
     // "Утвердил", with columns for the name, the signature and the date.
     ReportTable signOff;
@@ -50,13 +53,17 @@ std::optional<Text> ReportUnavailableReason(const Project& project);
 // the sign-off box last.
 ConfigurationReport BuildConfigurationReport(const Project& project, const ReportOrigin& origin);
 
+// The printed documents a PDF file is saved of.
+enum class PrintedDocumentKind { report, testProtocol };
+
 // Where "Сохранить в PDF…" suggests to write: the project's folder (or
-// `folderWithoutProject`), «plan-отчёт-2026-12-21.pdf» after the project's
-// base name («Без_имени» without a file) and the local date.
+// `folderWithoutProject`), «plan-отчёт-2026-12-21.pdf» (the protocol:
+// «plan-протокол-испытаний-2026-12-21.pdf») after the project's base name
+// («Без_имени» without a file) and the local date.
 Path ReportPdfSuggestion(const std::optional<Path>& projectFile, std::chrono::system_clock::time_point time,
-                         const Path& folderWithoutProject);
+                         const Path& folderWithoutProject, PrintedDocumentKind kind = PrintedDocumentKind::report);
 // The status line after a PDF file was written: where it is.
-Text ReportSavedStatus(const Path& pdfFile);
+Text ReportSavedStatus(const Path& pdfFile, PrintedDocumentKind kind = PrintedDocumentKind::report);
 
 // «21.12.2026 14:05», local time.
 Text ReportDateTime(std::chrono::system_clock::time_point time);
