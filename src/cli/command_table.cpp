@@ -11,6 +11,8 @@ std::span<const CliCommand> CliCommands()
         CliCommand{"save", "save INPUT [--tarvel] --to PATH.uul", DeclareSave},
         CliCommand{"simulate", "simulate INPUT [--tarvel] [--set NAME=0|1]...", DeclareSimulate},
         CliCommand{"report", "report INPUT [--tarvel] --out FILE.pdf", DeclareReport},
+        CliCommand{"diff", "diff OLD NEW [--tarvel]", DeclareDiff},
+        CliCommand{"history", "history INPUT", DeclareHistory},
     };
     return commands;
 }

@@ -13,3 +13,5 @@ CommandAction DeclareWrite(CLI::App& command);
 CommandAction DeclareSave(CLI::App& command);
 CommandAction DeclareSimulate(CLI::App& command);
 CommandAction DeclareReport(CLI::App& command);
+CommandAction DeclareDiff(CLI::App& command);
+CommandAction DeclareHistory(CLI::App& command);

@@ -10,6 +10,7 @@
 #include "link/fingerprint.h"
 #include "link/frame_sequence.h"
 #include "link/pty_control_block.h"
+#include "support/scratch_state.h"
 #include "support/spawn_cli.h"
 #include "model/messages.h"
 #include "text/text_file.h"
@@ -95,6 +96,7 @@ std::string FileText(const fs::path& path)
 
 fs::path Scratch(const std::string& name)
 {
+    UseScratchState();
     const fs::path folder = fs::path(testing::TempDir()) / ("mini_tarvel_write_stop_" + name);
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -176,6 +178,7 @@ struct InProcessWrite {
 
     InProcessWrite(SimulatedControlBlock& block, const std::string& log)
     {
+        UseScratchState();
         PtyControlBlock server(block, false);
         std::istringstream in;
         std::ostringstream out;
