@@ -4,7 +4,9 @@
 
 #include "app/report/report_document.h"
 #include "app/report/report_pdf.h"
+#include "link/fingerprint.h"
 #include "review/configuration_report.h"
+#include "review/write_history.h"
 
 #include "mt_version.h"
 
@@ -20,14 +22,18 @@ namespace {
 // The project file is the one the window shows (its window file path), when it has one.
 ConfigurationReport ReportOf(const Project& project, const QWidget& window)
 {
-    return BuildConfigurationReport(project, {U(window.windowFilePath()),
-                                              ReportDateTime(std::chrono::system_clock::now()),
-                                              FromUtf8(kProgramVersion)});
+    ConfigurationReport report =
+        BuildConfigurationReport(project, {U(window.windowFilePath()), ReportDateTime(std::chrono::system_clock::now()),
+                                           FromUtf8(kProgramVersion)});
+    const std::filesystem::path file = window.windowFilePath().toStdString();
+    AddLastCompleteWrite(report, FindLastCompleteWrite(file, ConfigurationFingerprint(project)));
+    return report;
 }
 
 } // namespace
 
-ReportActions::ReportActions(CommandRunner& runner, QWidget& window) : QObject(&window), runner_(runner), window_(window)
+ReportActions::ReportActions(CommandRunner& runner, QWidget& window)
+    : QObject(&window), runner_(runner), window_(window)
 {
 }
 

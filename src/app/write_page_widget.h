@@ -19,6 +19,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class WriteHistoryWidget;
 
 class WritePageWidget : public QWidget {
     Q_OBJECT
@@ -73,4 +74,5 @@ private:
     QPushButton* stopButton_ = nullptr;
     QLabel* fingerprintLabel_ = nullptr;
     QPlainTextEdit* summaryView_ = nullptr;
+    WriteHistoryWidget* history_ = nullptr;
 };

@@ -1,11 +1,13 @@
 // report INPUT [--tarvel] --out FILE.pdf: the printed configuration of a
 // clean generation, rendered without a display.
-#include "cli/command_table.h"
-#include "cli/input.h"
-#include "mt_version.h"
 #include "app/report/offscreen_gui.h"
 #include "app/report/report_pdf.h"
+#include "cli/command_table.h"
+#include "cli/input.h"
+#include "link/fingerprint.h"
+#include "mt_version.h"
 #include "review/configuration_report.h"
+#include "review/write_history.h"
 
 #include <CLI/CLI.hpp>
 
@@ -30,7 +32,9 @@ void Report(CommandContext& context, const ReportOptions& options)
     const std::filesystem::path input = std::filesystem::absolute(options.input.input, error);
     const ReportOrigin origin{FromUtf8((error ? std::filesystem::path(options.input.input) : input).string()),
                               ReportDateTime(std::chrono::system_clock::now()), FromUtf8(kProgramVersion)};
-    const ConfigurationReport report = BuildConfigurationReport(context.project, origin);
+    ConfigurationReport report = BuildConfigurationReport(context.project, origin);
+    AddLastCompleteWrite(report, FindLastCompleteWrite(std::filesystem::path(options.input.input),
+                                                       ConfigurationFingerprint(context.project)));
     EnsureGuiApplication();
     WriteConfigurationReportPdf(report, options.out);
     context.out << options.out << '\n';

@@ -305,3 +305,68 @@ std::optional<WriteRecord> LastCompleteWrite(const std::vector<WriteRecord>& rec
         std::find_if(records.rbegin(), records.rend(), [](const WriteRecord& record) { return record.complete; });
     return found == records.rend() ? std::nullopt : std::optional<WriteRecord>(*found);
 }
+
+Text WriteResultText(const WriteRecord& record)
+{
+    if (record.complete)
+        return u"полностью";
+    static const std::pair<const char16_t*, const char16_t*> results[] = {
+        {u"stopped", u"остановлена"},
+        {u"openFailed", u"не начата"},
+        {u"deviceFailed", u"прервана: устройство не отвечает"},
+        {u"noValidReply", u"прервана: нет ответа"},
+        {u"refused", u"прервана: кадр отвергнут"},
+        {u"nothingLeft", u"не полностью: кадры пропущены"},
+        {u"framesSkipped", u"не полностью: кадры пропущены"},
+    };
+    for (const auto& [end, text] : results)
+        if (record.end == end)
+            return text;
+    return u"не полностью";
+}
+
+Text WriteDateText(const WriteRecord& record)
+{
+    Text date = record.time.substr(0, 19);
+    if (date.size() > 10 && date[10] == u'T')
+        date[10] = u' ';
+    return date;
+}
+
+WriteHistory ProjectWriteHistory(const std::optional<std::filesystem::path>& projectFile)
+{
+    if (!projectFile || !IsProjectFile(*projectFile))
+        return {};
+    return ReadWriteHistory(ProjectWritesFile(*projectFile));
+}
+
+WriteHistory ComputerWriteHistory()
+{
+    const auto folder = WriteLogFolder();
+    return folder ? ReadWriteHistory(StateWritesFile(*folder)) : WriteHistory{};
+}
+
+std::optional<WriteRecord> FindLastCompleteWrite(const std::optional<std::filesystem::path>& projectFile,
+                                                 const Text& fingerprint)
+{
+    if (fingerprint.empty())
+        return std::nullopt;
+    auto inProject = LastCompleteWrite(ProjectWriteHistory(projectFile).records, fingerprint);
+    auto onComputer = LastCompleteWrite(ComputerWriteHistory().records, fingerprint);
+    if (!inProject)
+        return onComputer;
+    if (!onComputer)
+        return inProject;
+    return onComputer->time > inProject->time ? onComputer : inProject;
+}
+
+void AddLastCompleteWrite(ConfigurationReport& report, const std::optional<WriteRecord>& write)
+{
+    const Text value = write ? WriteDateText(*write) + u", " + write->user + u"@" + write->host +
+                                   (write->projectFile.empty() ? Text() : u", из «" + write->projectFile + u"»")
+                             : Text(u"не записана (в истории записей нет полной записи этой конфигурации)");
+    const auto fingerprint = std::find_if(report.facts.begin(), report.facts.end(),
+                                          [](const auto& fact) { return fact.first == u"Отпечаток конфигурации"; });
+    report.facts.insert(fingerprint == report.facts.end() ? report.facts.end() : fingerprint + 1,
+                        {u"Последняя полная запись в устройство", value});
+}

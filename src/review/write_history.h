@@ -11,6 +11,7 @@
 #include "link/bridge_identity.h"
 #include "link/write_outcome.h"
 #include "model/project.h"
+#include "review/configuration_report.h"
 
 #include <chrono>
 #include <filesystem>
@@ -99,3 +100,22 @@ WriteHistory ReadWriteHistory(const std::filesystem::path& file);
 std::optional<WriteRecord> LastCompleteWrite(const std::vector<WriteRecord>& records, const Text& fingerprint);
 // The last complete write of any configuration, if any.
 std::optional<WriteRecord> LastCompleteWrite(const std::vector<WriteRecord>& records);
+
+// How a write ended, as the window lists it: «полностью», «остановлена», …
+Text WriteResultText(const WriteRecord& record);
+// «2026-12-14 09:21:16» from the record's time.
+Text WriteDateText(const WriteRecord& record);
+
+// The records of the project's history (none for a project without a
+// file) and of this computer's, with their warnings.
+WriteHistory ProjectWriteHistory(const std::optional<std::filesystem::path>& projectFile);
+WriteHistory ComputerWriteHistory();
+
+// The last complete write of the fingerprint in the project's or this
+// computer's history, the later of the two.
+std::optional<WriteRecord> FindLastCompleteWrite(const std::optional<std::filesystem::path>& projectFile,
+                                                 const Text& fingerprint);
+
+// Names in the report's facts, after the fingerprint, the last complete
+// write of its configuration (or that none is recorded).
+void AddLastCompleteWrite(ConfigurationReport& report, const std::optional<WriteRecord>& write);
