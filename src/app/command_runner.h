@@ -6,7 +6,9 @@
 #include "model/project.h"
 #include "model/user_dialogs.h"
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 class CommandRunner {
 public:
@@ -16,6 +18,8 @@ public:
     // checks ends it and is shown by the general error report. While a write
     // to the device runs, no command runs.
     virtual void runCommand(const Command& command) = 0;
+    // The file the project was opened from or last saved to; none for a new project.
+    virtual const std::optional<std::filesystem::path>& projectFile() const = 0;
 
 protected:
     ~CommandRunner() = default;

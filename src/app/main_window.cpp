@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/app_text.h"
 #include "app/check_page_widget.h"
+#include "app/compare_actions.h"
 #include "app/function_editor.h"
 #include "app/icons.h"
 #include "app/logic_page_widget.h"
@@ -169,6 +170,7 @@ void TForm2::buildToolBar()
     connect(redoAction_, &QAction::triggered, this, [this] { stepThroughHistory(&ProjectHistory::redo); });
     connect(about, &QAction::triggered, aboutBox_, &TAboutBox::showNonModal);
     addReportButton(*toolBar);
+    AddCompareButton(*this, *this, *toolBar);
 }
 
 // "Отчёт": a click shows the print preview; its menu also saves a PDF file.

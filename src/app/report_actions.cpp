@@ -5,7 +5,10 @@
 #include "print/report_document.h"
 #include "print/report_pdf.h"
 #include "print/test_protocol_pdf.h"
+
+#include "link/fingerprint.h"
 #include "review/configuration_report.h"
+#include "review/write_history.h"
 
 #include "mt_version.h"
 
@@ -35,7 +38,9 @@ std::optional<ConfigurationReport> ReportActions::configurationReport(const Proj
         dialogs.error(*reason);
         return std::nullopt;
     }
-    return BuildConfigurationReport(project, origin());
+    ConfigurationReport report = BuildConfigurationReport(project, origin());
+    AddLastCompleteWrite(report, FindLastCompleteWrite(projectFile_(), ConfigurationFingerprint(project)));
+    return report;
 }
 
 std::optional<ConfigurationReport> ReportActions::testProtocol(const Project& project, UserDialogs& dialogs) const

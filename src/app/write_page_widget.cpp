@@ -3,14 +3,18 @@
 #include "app/app_text.h"
 #include "app/object_names.h"
 #include "app/page_widgets.h"
+#include "app/write_history_widget.h"
 
 #include "codegen/block_program_view.h"
 #include "codegen/generate_configuration.h"
 #include "link/bridge_choice.h"
+#include "link/bridge_identity.h"
 #include "link/fingerprint.h"
 #include "link/write_configuration.h"
 #include "link/write_log_folder.h"
+#include "mt_version.h"
 #include "review/generation_summary.h"
+#include "review/write_history.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -116,9 +120,14 @@ WritePageWidget::WritePageWidget(CommandRunner& runner, QWidget* parent) : QWidg
     auto* readGroup = MakeGroup(QStringLiteral("Чтение"), this);
     readGroup->setObjectName(QString::fromLatin1(ObjectName::ReadGroup));
 
+    history_ = new WriteHistoryWidget(this);
+    auto* right = new QVBoxLayout;
+    right->addWidget(readGroup, 1);
+    right->addWidget(history_, 2);
+
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(writeGroup, 3);
-    layout->addWidget(readGroup, 1);
+    layout->addLayout(right, 2);
 
     connect(generateButton_, &QPushButton::clicked, this, &WritePageWidget::generateConfiguration);
     connect(writeButton_, &QPushButton::clicked, this, &WritePageWidget::writeConfiguration);
@@ -184,6 +193,7 @@ void WritePageWidget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (summaryStale_)
         runner_.runCommand([this](Project& project, UserDialogs&) { showSummary(project); });
+    history_->showHistoryOf(runner_.projectFile());
 }
 
 void WritePageWidget::generateConfiguration()
@@ -229,9 +239,17 @@ void WritePageWidget::writeConfiguration()
         callbacks.transfer.advanceProgress = [this] { progressBar_->setValue(progressBar_->value() + 1); };
         callbacks.transfer.processPendingEvents = [] { QCoreApplication::processEvents(); };
         callbacks.transfer.stopRequested = [this] { return stopRequested_; };
+        std::filesystem::path log;
         if (const std::optional<std::filesystem::path> folder = WriteLogFolder())
-            callbacks.logPath = [folder] { return NewWriteLogPath(*folder, std::chrono::system_clock::now()); };
-        WriteConfiguration(project, *bridge, dialogs, callbacks);
+            callbacks.logPath = [folder, &log] {
+                return log = NewWriteLogPath(*folder, std::chrono::system_clock::now());
+            };
+        if (const auto outcome = WriteConfiguration(project, *bridge, dialogs, callbacks)) {
+            if (const auto problem = KeepWriteRecord(project, runner_.projectFile(), *outcome, IdentifyBridge(*bridge),
+                                                     log, FromUtf8(kProgramVersion)))
+                dialogs.warning(*problem);
+            history_->showHistoryOf(runner_.projectFile());
+        }
     });
     if (closeWhenStopped_) {
         closeWhenStopped_ = false;

@@ -19,6 +19,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class WriteHistoryWidget;
 
 class WritePageWidget : public QWidget {
     Q_OBJECT
@@ -74,4 +75,5 @@ private:
     QLabel* fingerprintLabel_ = nullptr;
     QPlainTextEdit* summaryView_ = nullptr;
     bool summaryStale_ = true;
+    WriteHistoryWidget* history_ = nullptr;
 };

@@ -27,6 +27,9 @@ struct CommandContext {
     CliDialogs& dialogs;
     Project& project;
     const BridgeFactory& makeBridge;
+    // Set by a subcommand whose exit code says more than whether it showed
+    // an error; otherwise 1 after an error message, 0 without.
+    std::optional<int> exitCode = std::nullopt;
 };
 
 using CommandAction = std::function<void(CommandContext& context)>;

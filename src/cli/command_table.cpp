@@ -12,6 +12,8 @@ std::span<const CliCommand> CliCommands()
         CliCommand{"simulate", "simulate INPUT [--tarvel] [--set NAME=0|1]...", DeclareSimulate},
         CliCommand{"report", "report INPUT [--tarvel] --out FILE.pdf", DeclareReport},
         CliCommand{"testplan", "testplan INPUT [--tarvel] [--out FILE.pdf]", DeclareTestPlan},
+        CliCommand{"diff", "diff OLD NEW [--tarvel]", DeclareDiff},
+        CliCommand{"history", "history INPUT", DeclareHistory},
     };
     return commands;
 }

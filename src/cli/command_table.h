@@ -14,3 +14,5 @@ CommandAction DeclareSave(CLI::App& command);
 CommandAction DeclareSimulate(CLI::App& command);
 CommandAction DeclareReport(CLI::App& command);
 CommandAction DeclareTestPlan(CLI::App& command);
+CommandAction DeclareDiff(CLI::App& command);
+CommandAction DeclareHistory(CLI::App& command);

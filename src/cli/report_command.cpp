@@ -3,10 +3,12 @@
 #include "cli/command_table.h"
 #include "cli/input.h"
 #include "cli/outputs.h"
+#include "link/fingerprint.h"
 #include "mt_version.h"
 #include "print/offscreen_gui.h"
 #include "print/report_pdf.h"
 #include "review/configuration_report.h"
+#include "review/write_history.h"
 #include "text/file_error.h"
 #include "text/text_file.h"
 
@@ -67,7 +69,9 @@ void Report(CommandContext& context, const ReportOptions& options)
     const std::filesystem::path input = std::filesystem::absolute(options.input.input, error);
     const ReportOrigin origin{FromUtf8((error ? std::filesystem::path(options.input.input) : input).string()),
                               ReportDateTime(std::chrono::system_clock::now()), FromUtf8(kProgramVersion)};
-    const ConfigurationReport report = BuildConfigurationReport(context.project, origin);
+    ConfigurationReport report = BuildConfigurationReport(context.project, origin);
+    AddLastCompleteWrite(report, FindLastCompleteWrite(std::filesystem::path(options.input.input),
+                                                       ConfigurationFingerprint(context.project)));
     EnsureGuiApplication();
     WriteReportFile(report, options.out);
     context.out << options.out << '\n';

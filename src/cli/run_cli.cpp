@@ -116,7 +116,7 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
 
     CliDialogs dialogs(in, err);
     auto project = std::make_unique<Project>();
-    CommandContext context{in, out, err, dialogs, *project, makeBridge};
+    CommandContext context{in, out, err, dialogs, *project, makeBridge, std::nullopt};
     try {
         for (const auto& [subcommand, action] : commands)
             if (subcommand->parsed())
@@ -124,5 +124,5 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
     } catch (const std::exception& error) {
         ShowErrorReport(dialogs, FromUtf8(error.what()));
     }
-    return dialogs.showedError() ? 1 : 0;
+    return context.exitCode.value_or(dialogs.showedError() ? 1 : 0);
 }

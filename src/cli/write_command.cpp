@@ -8,6 +8,8 @@
 #include "cli/stop_signals.h"
 #include "link/transfer_log.h"
 #include "link/write_configuration.h"
+#include "mt_version.h"
+#include "review/write_history.h"
 
 #include <CLI/CLI.hpp>
 
@@ -48,7 +50,14 @@ void Write(CommandContext& context, const WriteOptions& options)
         callbacks.logPath = [&options] { return std::filesystem::path(*options.log); };
     const StopOnSignals signals;
     callbacks.transfer.stopRequested = [&signals] { return signals.stopRequested(); };
-    WriteConfiguration(context.project, *bridge, context.dialogs, callbacks);
+    const std::optional<WriteOutcome> outcome =
+        WriteConfiguration(context.project, *bridge, context.dialogs, callbacks);
+    if (!outcome)
+        return;
+    if (const auto problem =
+            KeepWriteRecord(context.project, std::filesystem::path(options.input.input), *outcome,
+                            IdentifyBridge(*bridge), options.log.value_or(""), FromUtf8(kProgramVersion)))
+        context.dialogs.warning(*problem);
 }
 
 } // namespace

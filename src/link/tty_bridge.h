@@ -35,6 +35,7 @@ public:
     Text openFailureDetail() const override { return openFailure_; }
 
     bool isOpen() const { return fd_ >= 0; }
+    const std::string& devicePath() const { return devicePath_; }
 
 private:
     BridgeStatus refuse(BridgeStatus status, Text detail);

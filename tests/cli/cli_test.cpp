@@ -11,6 +11,7 @@
 #include "support/lent_bridge.h"
 #include "support/project_difference.h"
 #include "support/recording_dialogs.h"
+#include "support/scratch_state.h"
 #include "text/text_file.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ struct CliRun {
 struct CliFixture : testing::Test {
     SimulatedControlBlock block;
     std::optional<std::string> portAsked;
+    const fs::path stateFolder = UseScratchState();
 
     CliRun run(const std::vector<std::string>& arguments, const std::string& input = "")
     {
@@ -511,7 +513,12 @@ TEST_F(CliFixture, ReadingAProjectNeverWritesIt)
                                   "сохранённом виде. Файлы в папке не изменены."),
                   std::string::npos)
             << result.err;
-        EXPECT_EQ(SnapshotOf(project), before) << command[0];
+        // A write adds its record to the project's history of writes, and nothing else.
+        FolderSnapshot after = SnapshotOf(project);
+        if (command[0] == "write") {
+            EXPECT_EQ(after.erase("p.writes.jsonl"), 1u);
+        }
+        EXPECT_EQ(after, before) << command[0];
     }
     // What was read is the project of the interrupted save.
     for (const char* file : {"structure.bin", "frames.bin"})

@@ -9,6 +9,9 @@
 #include "link/bridge_choice.h"
 #include "link/fingerprint.h"
 #include "link/frame_sequence.h"
+#include "support/pty_control_block.h"
+#include "support/scratch_state.h"
+#include "support/spawn_cli.h"
 #include "model/messages.h"
 #include "support/pty_control_block.h"
 #include "support/spawn_cli.h"
@@ -94,6 +97,7 @@ std::string FileText(const fs::path& path)
 
 fs::path Scratch(const std::string& name)
 {
+    UseScratchState();
     const fs::path folder = fs::path(testing::TempDir()) / ("mini_tarvel_write_stop_" + name);
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -175,6 +179,7 @@ struct InProcessWrite {
 
     InProcessWrite(SimulatedControlBlock& block, const std::string& log)
     {
+        UseScratchState();
         PtyControlBlock server(block, false);
         std::istringstream in;
         std::ostringstream out;
