@@ -1,8 +1,8 @@
 #include "app/changes_dialog.h"
 
 #include "app/app_text.h"
-#include "app/report/report_document.h"
-#include "app/report/report_pdf.h"
+#include "print/report_document.h"
+#include "print/report_pdf.h"
 #include "model/error_report.h"
 
 #include <QDialogButtonBox>

@@ -245,7 +245,7 @@ void WritePageWidget::writeConfiguration()
                 return log = NewWriteLogPath(*folder, std::chrono::system_clock::now());
             };
         if (const auto outcome = WriteConfiguration(project, *bridge, dialogs, callbacks)) {
-            if (const auto problem = KeepWriteRecord(project, runner_.projectFile(), *outcome, IdentifyBridge(*bridge),
+            if (const auto problem = KeepWriteRecord(project, runner_.projectFile(), *outcome, bridge->identity(),
                                                      log, FromUtf8(kProgramVersion)))
                 dialogs.warning(*problem);
             history_->showHistoryOf(runner_.projectFile());

@@ -56,7 +56,7 @@ void Write(CommandContext& context, const WriteOptions& options)
         return;
     if (const auto problem =
             KeepWriteRecord(context.project, std::filesystem::path(options.input.input), *outcome,
-                            IdentifyBridge(*bridge), options.log.value_or(""), FromUtf8(kProgramVersion)))
+                            bridge->identity(), options.log.value_or(""), FromUtf8(kProgramVersion)))
         context.dialogs.warning(*problem);
 }
 

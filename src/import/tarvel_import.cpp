@@ -126,12 +126,12 @@ bool ImportTarvelFile(Project& project, const Path& picked, MessageSink& message
     SetTreeExpanded(project.tree, true);
     CheckAddressedBlockLimit(nextAddress, messages);
 
-    const Lines outputList = ReadTextLinesNoting(companions.outputList, dialogs, kMaxDescriptionBytes);
+    const Lines outputList = ReadTextLinesNoting(companions.outputList, messages, kMaxDescriptionBytes);
     project.outputs.clear();
     for (const Text& line : outputList)
         project.outputs.add(line);
 
-    Lines logic = ReadTextLinesNoting(companions.logic, dialogs, kMaxDescriptionBytes);
+    Lines logic = ReadTextLinesNoting(companions.logic, messages, kMaxDescriptionBytes);
     for (std::size_t i = 0; i < logic.size(); ++i) {
         try {
             logic[i] = RewriteTarvelLogicLine(logic[i]);

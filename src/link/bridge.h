@@ -4,6 +4,8 @@
 // SimulatedControlBlock are the ways to reach a control block.
 #pragma once
 
+#include "link/bridge_identity.h"
+
 #include "text/text.h"
 
 #include <chrono>
@@ -71,7 +73,7 @@ public:
     // After countDevices() found more than one: which were found and which
     // to unplug; empty when the bridge cannot tell.
     virtual Text severalFoundDetail() const { return {}; }
-    // After open(): the device the transfer talks to, for the transfer log
-    // and the write's outcome; empty when the bridge cannot tell.
-    virtual Text identity() const { return {}; }
+    // After open(): the device the transfer talks to, for the transfer log,
+    // the write's outcome and its record.
+    virtual BridgeIdentity identity() const { return {u"other", {}, {}, {}}; }
 };

@@ -1,13 +1,18 @@
-// Which bridge a write went through, for the record of the write: its kind
-// and, where the bridge says, its description and serial number.
+// Which bridge a write goes through, for the transfer log, the write's
+// outcome and the record of the write: its kind and, where the bridge reads
+// them at open, its description, serial number and place on the USB bus.
 #pragma once
 
-#include "link/bridge.h"
+#include "text/text.h"
 
 struct BridgeIdentity {
     Text kind;        // "ftdi", "tty", "simulated" or "other"
-    Text description; // the tty's path; "" where the bridge gives none
+    Text description; // the chip's product text, or the tty's path; "" where there is none
     Text serial;      // "" where the bridge gives none
+    Text busPath;     // the FTDI bridge's USB bus path; "" otherwise
 };
 
-BridgeIdentity IdentifyBridge(const Bridge& bridge);
+// «КЦУ через мост FTDI, серийный номер A1B2C3 («FT232R USB UART», USB 1-2)»
+// for an FTDI bridge, where a bridge built into the КЦУ names the device;
+// "" for the other kinds, whose messages name their port already.
+Text BridgeIdentityText(const BridgeIdentity& identity);

@@ -142,7 +142,7 @@ BridgeStatus FtdiBridge::open()
 {
     close();
     openFailure_.clear();
-    identity_.clear();
+    identity_ = {};
     clean_ = false;
     if (!context_)
         return BridgeStatus::failed;
@@ -188,11 +188,12 @@ BridgeStatus FtdiBridge::open()
     return BridgeStatus::ok;
 }
 
-Text FtdiBridge::readIdentity(libusb_device* device) const
+BridgeIdentity FtdiBridge::readIdentity(libusb_device* device) const
 {
+    BridgeIdentity identity{u"ftdi", {}, {}, FromUtf8(UsbBusPath(device))};
     libusb_device_descriptor descriptor{};
     if (libusb_get_device_descriptor(device, &descriptor) != 0)
-        return {};
+        return identity;
     const auto read = [this](std::uint8_t index) {
         unsigned char value[128] = {};
         const int length =
@@ -201,14 +202,9 @@ Text FtdiBridge::readIdentity(libusb_device* device) const
                    ? FromUtf8(std::string(reinterpret_cast<const char*>(value), static_cast<std::size_t>(length)))
                    : Text();
     };
-    const Text description = read(descriptor.iProduct);
-    const Text serial = read(descriptor.iSerialNumber);
-    Text identity = serial.empty() ? Text(u"КЦУ через мост FTDI без серийного номера")
-                                   : u"КЦУ через мост FTDI, серийный номер " + serial;
-    identity += u" (";
-    if (!description.empty())
-        identity += u"«" + description + u"», ";
-    return identity + u"USB " + FromUtf8(UsbBusPath(device)) + u")";
+    identity.description = read(descriptor.iProduct);
+    identity.serial = read(descriptor.iSerialNumber);
+    return identity;
 }
 
 Text FtdiBridge::libftdiError() const

@@ -42,13 +42,13 @@ public:
     Text openFailureDetail() const override { return openFailure_; }
     Text severalFoundDetail() const override;
     // «КЦУ через мост FTDI, серийный номер …», read from the bridge at open.
-    Text identity() const override { return identity_; }
+    BridgeIdentity identity() const override { return identity_; }
 
 private:
     // libftdi's own text for its last error.
     Text libftdiError() const;
     // What the open bridge says of itself.
-    Text readIdentity(libusb_device* device) const;
+    BridgeIdentity readIdentity(libusb_device* device) const;
 
     Clock& clock_;
     ReceiveTiming timing_;
@@ -56,7 +56,7 @@ private:
     bool open_ = false;
     unsigned speed_ = kLinkBaudRate;
     Text openFailure_;
-    Text identity_;
+    BridgeIdentity identity_;
     // The last exchange ended on a whole reply with nothing after it.
     bool clean_ = false;
     // Before this the frame last written cannot have been answered.

@@ -33,6 +33,7 @@ public:
     void close() override;
     Text notFoundDetail() const override { return notFound_; }
     Text openFailureDetail() const override { return openFailure_; }
+    BridgeIdentity identity() const override { return {u"tty", FromUtf8(devicePath_), {}, {}}; }
 
     bool isOpen() const { return fd_ >= 0; }
     const std::string& devicePath() const { return devicePath_; }

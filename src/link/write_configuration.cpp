@@ -91,7 +91,7 @@ std::optional<WriteOutcome> WriteConfiguration(const Project& project, Bridge& b
     transfer.frameRecorded = [&log, &callbacks, &bridge, &bridgeLogged](const FrameRecord& record) {
         // The first record comes after the bridge has opened and said what it is.
         if (!std::exchange(bridgeLogged, true))
-            log.appendBridge(bridge.identity());
+            log.appendBridge(BridgeIdentityText(bridge.identity()));
         log.append(record);
         if (callbacks.transfer.frameRecorded)
             callbacks.transfer.frameRecorded(record);
@@ -107,7 +107,7 @@ std::optional<WriteOutcome> WriteConfiguration(const Project& project, Bridge& b
     log.close();
 
     WriteOutcome outcome = DescribeWrite(project, sequence, record);
-    outcome.bridge = bridge.identity();
+    outcome.bridge = BridgeIdentityText(bridge.identity());
     const Text bridgeNote = outcome.bridge.empty() ? Text() : u"\n" + outcome.bridge;
     if (outcome.complete)
         dialogs.information(kConfigurationWrittenMessage + Crc32Text(sequence.bytes) + bridgeNote);

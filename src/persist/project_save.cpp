@@ -213,10 +213,10 @@ bool HoldsProject(const Path& folder, const Text& base)
     return false;
 }
 
-Path SaveInto(const Project& project, const Path& folder, const Text& base, MessageSink& dialogs)
+Path SaveInto(const Project& project, const Path& folder, const Text& base, MessageSink& messages)
 {
     if (const Text notice = SaveProjectFiles(project, folder, base); !notice.empty())
-        dialogs.warning(notice);
+        messages.warning(notice);
     return ProjectFile(folder, base, u".uul");
 }
 
@@ -244,7 +244,7 @@ std::optional<Path> SaveProjectInPlace(const Project& project, const Path& proje
 {
     if (RefuseIncompleteProject(project, messages))
         return std::nullopt;
-    return SaveInto(project, projectFile.parent_path(), ProjectBaseName(projectFile), dialogs);
+    return SaveInto(project, projectFile.parent_path(), ProjectBaseName(projectFile), messages);
 }
 
 Text SavedProjectStatus(const Path& uulFile)

@@ -41,6 +41,7 @@ Text StateName(ImageState state)
     case ImageState::written: return u"written";
     case ImageState::untouched: return u"untouched";
     case ImageState::mixed: return u"mixed";
+    case ImageState::maybePart: return u"maybePart";
     }
     return u"mixed";
 }
@@ -137,6 +138,8 @@ WriteRecord MakeWriteRecord(const Project& project, const std::optional<std::fil
     record.structureFile = StateName(outcome.structureFile);
     record.writtenBlocks = outcome.writtenBlocks;
     record.mixedBlocks = outcome.mixedBlocks;
+    record.maybePartBlocks = outcome.maybePartBlocks;
+    record.skippedBlocks = outcome.skippedBlocks;
     record.untouchedBlocks = outcome.untouchedBlocks;
     record.bridge = bridge;
     record.transferLog = transferLog.empty() ? Text() : FromUtf8(transferLog.string());
@@ -158,11 +161,14 @@ std::string WriteRecordLine(const WriteRecord& record)
         {"structureFile", Utf8(record.structureFile)},
         {"writtenBlocks", TextList(record.writtenBlocks)},
         {"mixedBlocks", TextList(record.mixedBlocks)},
+        {"maybePartBlocks", TextList(record.maybePartBlocks)},
+        {"skippedBlocks", TextList(record.skippedBlocks)},
         {"untouchedBlocks", TextList(record.untouchedBlocks)},
         {"bridge",
          {{"kind", Utf8(record.bridge.kind)},
           {"description", orNull(record.bridge.description)},
-          {"serial", orNull(record.bridge.serial)}}},
+          {"serial", orNull(record.bridge.serial)},
+          {"busPath", orNull(record.bridge.busPath)}}},
         {"transferLog", orNull(record.transferLog)},
     };
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -184,9 +190,12 @@ std::optional<WriteRecord> ParseWriteRecordLine(const std::string& line)
         record.structureFile = TextOf(json, "structureFile");
         record.writtenBlocks = TextsOf(json, "writtenBlocks");
         record.mixedBlocks = TextsOf(json, "mixedBlocks");
+        record.maybePartBlocks = TextsOf(json, "maybePartBlocks");
+        record.skippedBlocks = TextsOf(json, "skippedBlocks");
         record.untouchedBlocks = TextsOf(json, "untouchedBlocks");
         const Json& bridge = json.at("bridge");
-        record.bridge = {TextOf(bridge, "kind"), TextOf(bridge, "description"), TextOf(bridge, "serial")};
+        record.bridge = {TextOf(bridge, "kind"), TextOf(bridge, "description"), TextOf(bridge, "serial"),
+                         TextOf(bridge, "busPath")};
         record.transferLog = TextOf(json, "transferLog");
         if (record.time.empty() || record.fingerprint.empty() || record.end.empty())
             return std::nullopt;

@@ -28,9 +28,11 @@ struct WriteRecord {
     Text fingerprint;
     Text end; // how the transfer ended: "complete", "stopped", "refused", …
     bool complete = false;
-    Text structureFile; // "written", "untouched", "mixed"
+    Text structureFile; // "written", "untouched", "mixed", "maybePart"
     std::vector<Text> writtenBlocks;
     std::vector<Text> mixedBlocks;
+    std::vector<Text> maybePartBlocks; // frames sent without an answer: perhaps written in part
+    std::vector<Text> skippedBlocks;   // skipped after the device refused a frame
     std::vector<Text> untouchedBlocks;
     BridgeIdentity bridge;
     Text transferLog; // "" for none

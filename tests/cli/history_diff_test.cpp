@@ -6,7 +6,7 @@
 #include "import/tarvel_import.h"
 #include "link/bridge_choice.h"
 #include "link/fingerprint.h"
-#include "link/pty_control_block.h"
+#include "support/pty_control_block.h"
 #include "link/write_log_folder.h"
 #include "model/messages.h"
 #include "persist/project_open.h"

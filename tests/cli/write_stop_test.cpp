@@ -9,11 +9,9 @@
 #include "link/bridge_choice.h"
 #include "link/fingerprint.h"
 #include "link/frame_sequence.h"
-#include "support/pty_control_block.h"
-#include "support/scratch_state.h"
-#include "support/spawn_cli.h"
 #include "model/messages.h"
 #include "support/pty_control_block.h"
+#include "support/scratch_state.h"
 #include "support/spawn_cli.h"
 #include "text/text_file.h"
 

@@ -71,6 +71,7 @@ public:
     void close() override;
     Text notFoundDetail() const override;
     Text openFailureDetail() const override;
+    BridgeIdentity identity() const override { return {u"simulated", {}, {}, {}}; }
 
     bool isOpen() const { return open_; }
     std::size_t openCount() const { return openCount_; }
