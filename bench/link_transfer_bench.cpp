@@ -7,45 +7,18 @@
 #include "link/pty_control_block.h"
 #include "link/transfer.h"
 #include "link/tty_bridge.h"
+#include "link_bench_project.h"
 #include "support/recording_dialogs.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
-constexpr std::size_t kReplyBytes = 4;
 constexpr double kRatioLimit = 1.10;
-
-std::unique_ptr<Project> BenchmarkProject()
-{
-    auto project = std::make_unique<Project>();
-    project->structureFile.resize(1000);
-    for (std::size_t i = 0; i < project->structureFile.size(); ++i)
-        project->structureFile[i] = static_cast<std::uint8_t>(i * 37 + 3);
-    for (std::size_t b = 0; b < 18; ++b) {
-        BlockRecord& block = project->blocks[b];
-        block.address = static_cast<std::uint8_t>(b + 1);
-        block.codeLength = kMaxCodeWords;
-        for (std::size_t k = 0; k < kMaxCodeWords; ++k)
-            block.codeWords[k] = static_cast<std::uint16_t>(b * 0x0101 + k);
-    }
-    return project;
-}
-
-std::chrono::duration<double> WireTime(const FrameSequence& sequence)
-{
-    std::size_t characters = 0;
-    for (std::size_t position = 0; !FrameAt(sequence, position).isTerminator();
-         position = FrameAt(sequence, position).next())
-        characters += FrameAt(sequence, position).payload.size() + kReplyBytes;
-    return std::chrono::duration<double>(static_cast<double>(characters) * kBitsPerCharacter / kLinkBaudRate);
-}
 
 void TransferAtWireSpeed(benchmark::State& state)
 {
-    const auto project = BenchmarkProject();
+    const auto project = LinkBenchProject();
     const FrameSequence sequence = BuildFrameSequence(*project);
     const std::chrono::duration<double> wireTime = WireTime(sequence);
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "link/reply_receiver.h"
 
 #include "link/manual_clock.h"
+#include "program/crc16.h"
 
 #include <gtest/gtest.h>
 
@@ -66,12 +67,12 @@ struct Received {
     microseconds took;
 };
 
-Received Receive(ManualClock& clock, ScriptedLine& line)
+Received Receive(ManualClock& clock, ScriptedLine& line, const ReceiveTiming& timing = kTiming)
 {
     std::uint8_t buffer[8] = {};
     std::size_t received = 0;
     const Clock::Instant start = clock.now();
-    const BridgeStatus status = ReceiveReply(line, clock, kTiming, buffer, sizeof buffer, received);
+    const BridgeStatus status = ReceiveReply(line, clock, timing, buffer, sizeof buffer, received);
     return {status, {buffer, buffer + received}, std::chrono::duration_cast<microseconds>(clock.now() - start)};
 }
 
@@ -132,6 +133,37 @@ TEST(ReplyReceiver, StopsAtTheCapacity)
     const Received r = Receive(clock, line);
     EXPECT_EQ(r.bytes.size(), 8u);
     EXPECT_EQ(r.took, milliseconds(1));
+}
+
+// A bridge that takes a reply as whole at once (libftdi1's) is asked for no
+// more than the shortest reply until that much is in: bytes that come in the
+// same packet after it stay with the bridge.
+TEST(ReplyReceiver, AWholeReplyIsTakenWithoutTheBytesThatCameWithIt)
+{
+    ManualClock clock;
+    std::vector<std::uint8_t> packet = kGoodReply;
+    packet.insert(packet.end(), {0x55, 0xAA});
+    ScriptedLine line(clock, {{milliseconds(3), packet}});
+    ReceiveTiming atOnce = kTiming;
+    atOnce.completeReplyGap = microseconds(0);
+    const Received r = Receive(clock, line, atOnce);
+    EXPECT_EQ(r.bytes, kGoodReply);
+    EXPECT_EQ(r.took, milliseconds(3));
+}
+
+// FF FF holds the CRC of nothing, but is only the first half of a reply.
+TEST(ReplyReceiver, TwoBytesFFFFAreNotYetAWholeReply)
+{
+    ManualClock clock;
+    const std::uint16_t check = ComputeCrc16(std::vector<std::uint8_t>{0xFF, 0xFF}.data(), 2);
+    const std::vector<std::uint8_t> reply{0xFF, 0xFF, static_cast<std::uint8_t>(check & 0xFF),
+                                          static_cast<std::uint8_t>(check >> 8)};
+    ScriptedLine line(clock, {{milliseconds(3), {0xFF, 0xFF}}, {milliseconds(4), {reply[2], reply[3]}}});
+    ReceiveTiming atOnce = kTiming;
+    atOnce.completeReplyGap = microseconds(0);
+    const Received r = Receive(clock, line, atOnce);
+    EXPECT_EQ(r.bytes, reply);
+    EXPECT_EQ(r.took, milliseconds(4));
 }
 
 TEST(ReplyReceiver, AHangUpIsAFailure)

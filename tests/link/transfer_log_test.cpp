@@ -50,6 +50,14 @@ TEST(TransferLog, OneObjectPerRecordWithItsKeysInOrder)
 
 // The file holds the records of the write, line by line, in the order the
 // transfer made them: skipped frames in their place, the stop last.
+// The bridge's own words, quotes and backslashes included, as one JSON string.
+TEST(TransferLog, TheBridgeLineIsOneObjectWithTheDeviceItWroteTo)
+{
+    EXPECT_EQ(TransferLogBridgeLine(u"КЦУ через мост FTDI, серийный номер A1 («FT232R \"x\\y\"», USB 1-2)"),
+              "{\"bridge\":\"КЦУ через мост FTDI, серийный номер A1 («FT232R \\\"x\\\\y\\\"», USB 1-2)\"}");
+    EXPECT_EQ(TransferLogBridgeLine(u"a\tb"), "{\"bridge\":\"a\\u0009b\"}");
+}
+
 TEST(TransferLog, AWriteLogsEveryFrameItReached)
 {
     const fs::path folder = Scratch("write");

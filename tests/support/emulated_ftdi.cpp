@@ -218,6 +218,12 @@ std::size_t EmulatedFt232r::requests() const
     return requests_;
 }
 
+std::size_t EmulatedFt232r::busyTransfers() const
+{
+    const std::lock_guard lock(mutex_);
+    return busyTransfers_;
+}
+
 std::vector<std::pair<EmulatedFt232r::Instant, EmulatedFt232r::Instant>> EmulatedFt232r::turnarounds() const
 {
     const std::lock_guard lock(mutex_);
@@ -409,6 +415,7 @@ bool EmulatedFt232r::submit(UMockdevIoctlClient* client, void* argument)
         const bool ok = control(urb->buffer(), urb->buffer() + 8, answered);
         request.status = ok ? 0 : -EPIPE;
         request.actual_length = ok ? answered : 0;
+        ++busyTransfers_;
         done_.push_back(std::move(urb));
     } else if (request.type == USBDEVFS_URB_TYPE_BULK && request.endpoint == kBulkIn) {
         if (pendingIn_) {
@@ -423,6 +430,7 @@ bool EmulatedFt232r::submit(UMockdevIoctlClient* client, void* argument)
             return true;
         }
         ++bulkWrites_;
+        ++busyTransfers_;
         if (awaitingFrame_) {
             turnarounds_.emplace_back(replyDelivered_, now);
             awaitingFrame_ = false;
@@ -472,6 +480,7 @@ bool EmulatedFt232r::reap(UMockdevIoctlClient* client, void* argument)
             finished->urb().actual_length = static_cast<int>(kStatusBytes + count);
             lastPacket_ = now;
             if (count > 0) {
+                ++busyTransfers_;
                 replyDelivered_ = now;
                 awaitingFrame_ = true;
             }

@@ -83,6 +83,9 @@ public:
     std::size_t purgeRequests() const;
     // Every usbdevfs request the host made.
     std::size_t requests() const;
+    // The USB transfers that did something: control transfers, bulk writes
+    // and bulk reads that brought data (not the chip's status-only packets).
+    std::size_t busyTransfers() const;
     // The reply's last byte reached the host (first) and the next frame's
     // first byte reached the chip (second), frame by frame.
     std::vector<std::pair<Instant, Instant>> turnarounds() const;
@@ -123,6 +126,7 @@ private:
     std::size_t purges_ = 0;
     std::size_t requests_ = 0;
     std::size_t bulkWrites_ = 0;
+    std::size_t busyTransfers_ = 0;
 
     // Host to line: each byte with the time its last stop bit leaves the chip.
     std::vector<std::pair<Instant, std::uint8_t>> toLine_;
