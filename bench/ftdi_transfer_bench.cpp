@@ -24,17 +24,21 @@
 #include <benchmark/benchmark.h>
 #include <ftdi.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr double kRatioLimit = 1.12;
 constexpr double kOwnTimeAboveTtyLimitMs = 0.5;
-constexpr int kCalls = 1000;
+constexpr int kBatches = 20;
+constexpr int kCallsABatch = 50;
 
 using Seconds = std::chrono::duration<double>;
 
-// One control transfer answered at once, timed over many.
+// One control transfer answered at once: the mean over a batch, the least
+// of several batches, so that other programs' load is not counted as the
+// emulator's (and the write is not flattered by subtracting it).
 Seconds UsbCallCost()
 {
     ftdi_context* context = ftdi_new();
@@ -43,13 +47,16 @@ Seconds UsbCallCost()
         return Seconds(-1);
     }
     unsigned short status = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCalls; ++i)
-        ftdi_poll_modem_status(context, &status);
-    const Seconds took = std::chrono::steady_clock::now() - start;
+    Seconds least = Seconds::max();
+    for (int batch = 0; batch < kBatches; ++batch) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kCallsABatch; ++i)
+            ftdi_poll_modem_status(context, &status);
+        least = std::min<Seconds>(least, (std::chrono::steady_clock::now() - start) / kCallsABatch);
+    }
     ftdi_usb_close(context);
     ftdi_free(context);
-    return took / kCalls;
+    return least;
 }
 
 // The tty path's own time per frame, in seconds; negative when the write
@@ -64,8 +71,11 @@ Seconds TtyOwnTimePerFrame(const FrameSequence& sequence, Seconds wire)
     RunTransfer(sequence, bridge, dialogs);
     const Seconds took = std::chrono::steady_clock::now() - start;
     server.stop();
-    if (block.framesReceived() != sequence.frameCount)
+    if (block.framesReceived() != sequence.frameCount) {
+        std::fprintf(stderr, "tty: %zu frames, %s\n", block.framesReceived(),
+                     dialogs.texts().empty() ? "no message" : ToUtf8(dialogs.texts().back()).c_str());
         return Seconds(-1);
+    }
     return (took - wire) / static_cast<double>(sequence.frameCount);
 }
 
