@@ -23,10 +23,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +42,7 @@ using Seconds = std::chrono::duration<double>;
 struct Timed {
     Seconds took{};
     bool complete = false;
+    std::string said; // what a write that did not complete said
 };
 
 Timed HeadlessWrite()
@@ -53,7 +57,7 @@ Timed HeadlessWrite()
                             [](const std::optional<std::string>& port) { return MakeBridge(port); });
     const Seconds took = std::chrono::steady_clock::now() - start;
     server.stop();
-    return {took, code == 0};
+    return {took, code == 0, "headless: " + err.str()};
 }
 
 void Click(TForm2& window, const char* name)
@@ -72,7 +76,10 @@ Timed WindowWrite(TForm2& window, RecordingDialogs& dialogs)
     const Seconds took = std::chrono::steady_clock::now() - start;
     server.stop();
     const std::vector<Text> texts = dialogs.texts();
-    return {took, !texts.empty() && texts.front() == u"Запись завершена!" && texts.size() == 2};
+    std::string said = "window:";
+    for (const Text& text : texts)
+        said += " " + ToUtf8(text);
+    return {took, !texts.empty() && texts.front() == u"Запись завершена!" && texts.size() == 2, said};
 }
 
 void WindowAgainstHeadless(benchmark::State& state)
@@ -100,7 +107,11 @@ void WindowAgainstHeadless(benchmark::State& state)
             headless_s += headless.took;
             window_s += windowed.took;
             ratios.push_back(windowed.took / headless.took);
-            complete = complete && headless.complete && windowed.complete;
+            for (const Timed* write : {&headless, &windowed})
+                if (!write->complete) {
+                    complete = false;
+                    std::fprintf(stderr, "%s\n", write->said.c_str());
+                }
         }
         state.SetIterationTime(window_s.count());
         std::nth_element(ratios.begin(), ratios.begin() + kRounds / 2, ratios.end());
@@ -123,13 +134,17 @@ BENCHMARK(WindowAgainstHeadless)->Iterations(1)->UseManualTime()->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    // No display needed, and the window's transfer logs go to a scratch folder.
+    // No display needed, and the window's transfer logs go to a scratch
+    // folder of this run's own: another run at the same time prunes its own.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::filesystem::path state = std::filesystem::temp_directory_path() / "mini_tarvel_bench_state";
+    const std::filesystem::path state =
+        std::filesystem::temp_directory_path() / ("mini_tarvel_bench_state_" + std::to_string(getpid()));
     setenv("XDG_STATE_HOME", state.c_str(), 1);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(state, ignored);
     return 0;
 }

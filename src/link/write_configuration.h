@@ -2,7 +2,9 @@
 // something generated to send, builds the frame sequence of the project and
 // runs one transfer. Afterwards it says what the device holds: after a
 // complete write the configuration's fingerprint, otherwise which images were
-// written completely, which were left untouched and which in part.
+// written completely, which were left untouched, written in part or skipped.
+// A write that could not open the port says only what the transfer said:
+// that it sent nothing, and why.
 #pragma once
 
 #include "link/bridge.h"
