@@ -230,7 +230,7 @@ void CheckPageWidget::fill(const Project& project)
     if (available)
         planPanel_->showPlan(BuildTestPlan(project));
     else
-        planPanel_->showPlan(TestPlan{check_.unavailableReason, {}, {}, {}, {}});
+        planPanel_->showPlan(TestPlan{check_.unavailableReason, {}, {}, {}, {}, {}});
 
     functionList_->clear();
     for (const Text& name : check_.functions)

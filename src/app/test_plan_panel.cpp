@@ -15,8 +15,6 @@ TestPlanPanel::TestPlanPanel(QWidget* parent) : QWidget(parent)
 {
     auto* group = MakeGroup(QStringLiteral("Программа испытаний"), this);
     status_ = new QLabel(group);
-    status_->setWordWrap(true);
-    status_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     stepList_ = MakeListBox(ObjectName::CheckStepList,
                             QStringLiteral("Шаги испытаний: выбранный шаг задаёт входы, у выходов — что ожидается"),
                             QAbstractItemView::SingleSelection, group);
@@ -56,12 +54,15 @@ void TestPlanPanel::showPlan(TestPlan plan)
     plan_ = std::move(plan);
     const QSignalBlocker blocker(stepList_);
     stepList_->clear();
+    // A refusal is long: in full in the tool tip.
+    status_->setToolTip(plan_.refusal ? Q(*plan_.refusal)
+                                      : QStringLiteral("Выбранный шаг задаёт входы: его входы 1, все остальные 0"));
     if (plan_.refusal)
-        status_->setText(Q(*plan_.refusal));
+        status_->setText(QStringLiteral("Программа испытаний не составлена"));
     else if (plan_.steps.empty())
         status_->setText(QStringLiteral("Нет программы испытаний."));
     else
-        status_->setText(QStringLiteral("Шагов: %1; выбранный шаг задаёт входы.").arg(plan_.steps.size()));
+        status_->setText(QStringLiteral("Шагов: %1").arg(plan_.steps.size()));
     for (std::size_t row = 0; row < plan_.steps.size(); ++row) {
         new QListWidgetItem(stepList_);
         showStepText(row);

@@ -45,7 +45,7 @@ nlohmann::ordered_json PlanJson(const TestPlan& plan)
             const CheckOutputRow& output = plan.outputs[purpose.output];
             purposes.push_back({{"address", output.address},
                                 {"output", output.output + 1},
-                                {"term", Names(purpose.term)},
+                                {"term", Names(plan.terms.at(purpose.term))},
                                 {"expect", purpose.expectOn ? "on" : "off"}});
         }
         steps.push_back({{"number", step.number},

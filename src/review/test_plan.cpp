@@ -60,14 +60,16 @@ public:
     bool collect(const std::vector<OutputTripTerms>& terms)
     {
         addStep({});
+        plan_.terms.push_back({});
         for (std::size_t row = 0; row < plan_.outputs.size(); ++row)
-            steps_[0].purposes.push_back({TestRule::nothingSet, row, {}, {}, false});
+            steps_[0].purposes.push_back({TestRule::nothingSet, row, 0, {}, false});
 
         for (std::size_t input = 0; input < plan_.inputs.size(); ++input) {
             const Text& name = plan_.inputs[input].name;
             if (!project_.sensors.indexOf(name) && !project_.discreteInputs.indexOf(name))
                 continue;
             std::vector<TestPurpose> purposes;
+            const std::size_t nameAlone = plan_.terms.size();
             bool reached = false;
             for (std::size_t row = 0; row < terms.size(); ++row) {
                 bool depends = false;
@@ -79,10 +81,12 @@ public:
                 // Where the name alone is a trip term, the term's own step (this one) says so.
                 reached = reached || depends;
                 if (depends && !alone)
-                    purposes.push_back({TestRule::alone, row, {name}, {}, false});
+                    purposes.push_back({TestRule::alone, row, nameAlone, {}, false});
             }
             if (!reached)
                 continue;
+            if (!purposes.empty())
+                plan_.terms.push_back({name});
             TestStepDraft& step = steps_[addStep({static_cast<std::uint16_t>(input)})];
             step.purposes.insert(step.purposes.end(), purposes.begin(), purposes.end());
         }
@@ -90,14 +94,16 @@ public:
         for (std::size_t row = 0; row < terms.size(); ++row) {
             for (const std::vector<Text>& term : terms[row].terms) {
                 const NameSet whole = setOf(term);
-                if (!addPurpose(whole, row, {TestRule::term, row, term, {}, true}))
+                const std::size_t index = plan_.terms.size();
+                plan_.terms.push_back(term);
+                if (!addPurpose(whole, row, {TestRule::term, row, index, {}, true}))
                     return false;
                 if (term.size() < 2)
                     continue;
                 for (const Text& name : term) {
                     NameSet without = whole;
                     std::erase(without, rowOfName_.at(name));
-                    if (!addPurpose(without, row, {TestRule::termWithout, row, term, name, false}))
+                    if (!addPurpose(without, row, {TestRule::termWithout, row, index, name, false}))
                         return false;
                 }
             }
@@ -323,10 +329,11 @@ Text TestPurposeText(const TestPlan& plan, const TestPurpose& purpose)
                       Decimal(static_cast<long long>(output.output + 1)) + u"): ";
     switch (purpose.rule) {
     case TestRule::nothingSet: return head + u"не срабатывает без сигналов";
-    case TestRule::alone: return head + u"не срабатывает от одного " + TermText(purpose.term);
-    case TestRule::term: return head + u"срабатывает от " + TermText(purpose.term);
+    case TestRule::alone: return head + u"не срабатывает от одного " + TermText(plan.terms.at(purpose.term));
+    case TestRule::term: return head + u"срабатывает от " + TermText(plan.terms.at(purpose.term));
     case TestRule::termWithout:
-        return head + u"не срабатывает без " + purpose.without + u" (терм " + TermText(purpose.term) + u")";
+        return head + u"не срабатывает без " + purpose.without + u" (терм " + TermText(plan.terms.at(purpose.term)) +
+               u")";
     }
     return head;
 }

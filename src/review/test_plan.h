@@ -39,7 +39,7 @@ enum class TestRule {
 struct TestPurpose {
     TestRule rule = TestRule::nothingSet;
     std::size_t output = 0; // row of TestPlan::outputs
-    std::vector<Text> term; // c, d: the trip term; b: the name set; a: none
+    std::size_t term = 0;   // row of TestPlan::terms: c, d the trip term; b the name set; a none
     Text without;           // d: the name left out
     bool expectOn = false;  // c only
     bool operator==(const TestPurpose&) const = default;
@@ -62,6 +62,8 @@ struct TestPlan {
     std::vector<CheckInputRow> inputs;   // every input a step may set, in list order, with its origin
     std::vector<CheckOutputRow> outputs; // every bound output, by block address and output
     std::vector<TestStep> steps;
+    // The name lists the purposes refer to, each once: the empty list first.
+    std::vector<std::vector<Text>> terms;
     bool operator==(const TestPlan&) const = default;
 };
 

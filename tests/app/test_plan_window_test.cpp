@@ -7,9 +7,13 @@
 #include "app/report_actions.h"
 #include "text/text_file.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -121,6 +125,21 @@ private slots:
         const QString content = QString::fromStdString(ReadFileBytes(text)).simplified();
         QVERIFY2(content.contains(QStringLiteral("11 (норма: 1, не норма: 1, не отмечено: 9)")), qPrintable(content));
         QVERIFY(content.contains(QStringLiteral("Программа и протокол испытаний")));
+
+        // The same protocol in the print preview.
+        int pages = -1;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            pages = dialog->findChild<QPrintPreviewWidget*>()->pageCount();
+            dialog->reject();
+        });
+        QAction* preview = f.find<QToolButton>(ObjectName::ReportTool)->menu()->actions().at(3);
+        QCOMPARE(preview->text(), QStringLiteral("Программа и протокол испытаний: просмотр и печать…"));
+        preview->trigger();
+        QVERIFY(pages >= 3);
+        QVERIFY(f.dialogs->shown.empty());
 
         // Taken back, the tick is gone from the list.
         f.chooseStep(5);
