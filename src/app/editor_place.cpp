@@ -22,20 +22,25 @@ QPoint KeepOnScreen(QPoint place, QSize editor, const QRect& screen)
     return {x, y};
 }
 
-QPoint FunctionEditorPlace(const EditorNeighbourhood& around, QSize editor, const QRect& screen)
+QRect FunctionEditorPlace(const EditorNeighbourhood& around, QSize editor, QSize minimum, const QRect& screen)
 {
     const QRect& lists = around.keepClear;
-    const std::vector<QPoint> wanted = {
-        {lists.right() + 1 + kGap, lists.top()},                          // right of the lists, over the outputs
-        {around.mayCover.left(), around.mayCover.top()},                  // over the program view
-        {lists.right() + 1 + kGap, lists.bottom() + 1 - editor.height()}, // right of the lists, low
-        {lists.left() - kGap - editor.width(), lists.top()},              // left of the lists
+    // Over the program view the editor may be lower than it would be, down to
+    // its minimum, so that it ends at the screen's bottom rather than rising
+    // over the function list.
+    const int roomBelow = screen.bottom() + 1 - around.mayCover.top();
+    const QSize overProgram(editor.width(), std::clamp(roomBelow, minimum.height(), editor.height()));
+    const std::vector<QRect> wanted = {
+        {QPoint(lists.right() + 1 + kGap, lists.top()), editor},                          // right of the lists
+        {around.mayCover.topLeft(), overProgram},                                         // over the program view
+        {QPoint(lists.right() + 1 + kGap, lists.bottom() + 1 - editor.height()), editor}, // right of the lists, low
+        {QPoint(lists.left() - kGap - editor.width(), lists.top()), editor},              // left of the lists
     };
-    QPoint best;
+    QRect best;
     long long leastCovered = -1;
-    for (const QPoint& want : wanted) {
-        const QPoint place = KeepOnScreen(want, editor, screen);
-        const long long covered = OverlapArea(QRect(place, editor), lists);
+    for (const QRect& want : wanted) {
+        const QRect place(KeepOnScreen(want.topLeft(), want.size(), screen), want.size());
+        const long long covered = OverlapArea(place, lists);
         if (covered == 0)
             return place;
         if (leastCovered < 0 || covered < leastCovered) {

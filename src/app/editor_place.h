@@ -12,10 +12,10 @@ struct EditorNeighbourhood {
     QRect mayCover;  // what the editor may lie over when the screen is small: the program view
 };
 
-// The editor's top-left corner for a frame of `editor`'s size on the
-// available screen area `screen`: right of the lists, else over the program
-// view, else wherever it covers least of the lists.
-QPoint FunctionEditorPlace(const EditorNeighbourhood& around, QSize editor, const QRect& screen);
+// The editor's frame on the available screen area `screen`: right of the
+// lists at its full size `editor`; else over the program view, as low as
+// `minimum` allows; else wherever it covers least of the lists.
+QRect FunctionEditorPlace(const EditorNeighbourhood& around, QSize editor, QSize minimum, const QRect& screen);
 
 // A kept place, moved just enough to have the whole frame on the screen.
 QPoint KeepOnScreen(QPoint place, QSize editor, const QRect& screen);

@@ -123,14 +123,23 @@ void TForm1::showBeside(const EditorNeighbourhood& around)
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen->availableGeometry();
-    // The frame the window manager adds is known once the editor was shown; guess it before.
-    const QSize frame = frameGeometry().size().expandedTo(size() + QSize(0, 30));
+    // The frame the window manager adds is known once the editor was shown; guessed before.
+    QSize frame = frameGeometry().size() - size();
+    if (frame.isEmpty())
+        frame = QSize(0, 30);
     if (!keptPlace_) {
-        const QVariant saved = UserSettings().value(QString::fromLatin1(kPlaceKey));
-        if (saved.canConvert<QPoint>() && saved.isValid())
-            keptPlace_ = saved.toPoint();
+        const QRect saved = UserSettings().value(QString::fromLatin1(kPlaceKey)).toRect();
+        if (saved.isValid())
+            keptPlace_ = saved;
     }
-    move(keptPlace_ ? KeepOnScreen(*keptPlace_, frame, available) : FunctionEditorPlace(around, frame, available));
+    if (keptPlace_) {
+        resize(keptPlace_->size().expandedTo(minimumSizeHint()));
+        move(KeepOnScreen(keptPlace_->topLeft(), size() + frame, available));
+    } else {
+        const QRect place = FunctionEditorPlace(around, size() + frame, minimumSizeHint() + frame, available);
+        resize(place.size() - frame);
+        move(place.topLeft());
+    }
     show();
 }
 
@@ -177,7 +186,7 @@ void TForm1::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     // Where the engineer left it, for the next time and the next run.
-    keptPlace_ = pos();
+    keptPlace_ = QRect(pos(), size());
     UserSettings().setValue(QString::fromLatin1(kPlaceKey), *keptPlace_);
     if (!event->spontaneous())
         emit closed();

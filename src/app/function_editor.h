@@ -22,8 +22,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
 
     void showState(const FunctionEditorState& state);
-    // Shows the editor where it was last (in this run or an earlier one), or
-    // the first time beside the argument lists of `around`.
+    // Shows the editor where it was last, at the size it had (in this run or
+    // an earlier one), or the first time beside the argument lists of `around`.
     void showBeside(const EditorNeighbourhood& around);
     std::vector<std::size_t> selectedArguments() const;
     std::vector<std::size_t> selectedMInputs() const;
@@ -61,5 +61,5 @@ private:
     QListWidget* mInputList_ = nullptr;
     QGroupBox* mInputGroup_ = nullptr;
     QRadioButton* kindButtons_[3] = {};
-    std::optional<QPoint> keptPlace_;
+    std::optional<QRect> keptPlace_; // where the editor was last, and its size
 };

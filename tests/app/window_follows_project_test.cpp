@@ -2,6 +2,7 @@
 // report's project file, the write page's summary with its fingerprint, the
 // function program in view; and the function editor opens beside the lists
 // its arguments are picked in. On a 1024×768 screen.
+#include "app/app_text.h"
 #include "app/function_editor.h"
 #include "link/fingerprint.h"
 #include "logic/logic_page.h"
@@ -9,6 +10,7 @@
 #include "text/text_file.h"
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +20,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -83,7 +87,7 @@ private slots:
         auto* report = f.find<QToolButton>(ObjectName::ReportTool);
         report->menu()->actions().at(1)->trigger();
         QVERIFY(f.dialogs->suggestedReport.has_value());
-        QCOMPARE(f.dialogs->suggestedReport->parent_path(), uul.parent_path());
+        QCOMPARE(f.dialogs->suggestedReport->parent_path().string(), uul.parent_path().string());
         QVERIFY2(f.dialogs->suggestedReport->filename().string().starts_with("plan-отчёт-"),
                  f.dialogs->suggestedReport->c_str());
         QCOMPARE(f.dialogs->suggestedReport->extension().string(), std::string(".pdf"));
@@ -171,7 +175,8 @@ private slots:
     {
         TarvelWindow f;
         f.showPage(ObjectName::LogicPage);
-        const int row = f.listTexts(ObjectName::FunctionList).indexOf(QStringLiteral("A002{A(O001,ВОД 003)}"));
+        const int row =
+            static_cast<int>(f.listTexts(ObjectName::FunctionList).indexOf(QStringLiteral("A002{A(O001,ВОД 003)}")));
         QVERIFY(row >= 0);
         f.clickRow(ObjectName::FunctionList, row);
         QCOMPARE(f.listTexts(ObjectName::FunctionProgramView).front(), QStringLiteral("A002{A(O001,ВОД 003)}"));

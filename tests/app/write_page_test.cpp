@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -332,10 +333,12 @@ private slots:
         QCOMPARE(f.dialogs->texts().at(1), Text(u"Запись завершена!"));
         QCOMPARE(f.block.framesReceived(), ExampleFrames(f.window->project()).total());
         QVERIFY(f.window->isVisible());
-        // Once the write has ended, the window closes without a question.
-        const std::size_t shown = f.dialogs->shown.size();
+        // Once the write has ended, the window closes without the stop question
+        // (only the unsaved imported project's question comes).
         QVERIFY(f.window->close());
-        QCOMPARE(f.dialogs->shown.size(), shown);
+        QCOMPARE(std::count_if(f.dialogs->shown.begin(), f.dialogs->shown.end(),
+                               [](const RecordingDialogs::Shown& s) { return s.kind == "askStopWriteToClose"; }),
+                 std::ptrdiff_t(1));
     }
 
     // The box of the stop question: only "Да" stops; Escape and its close box answer "Нет".
