@@ -8,6 +8,7 @@ struct BridgeIdentity {
     Text kind;        // "ftdi", "tty", "simulated" or "other"
     Text description; // the tty's path; "" where the bridge gives none
     Text serial;      // "" where the bridge gives none
+    bool operator==(const BridgeIdentity&) const = default;
 };
 
 BridgeIdentity IdentifyBridge(const Bridge& bridge);
