@@ -18,8 +18,13 @@ public:
     // checks ends it and is shown by the general error report. While a write
     // to the device runs, no command runs.
     virtual void runCommand(const Command& command) = 0;
-    // The file the project was opened from or last saved to; none for a new project.
-    virtual const std::optional<std::filesystem::path>& projectFile() const = 0;
+    // The file the project was opened from or last saved to; none for a new
+    // project, and for a runner that has no file.
+    virtual const std::optional<std::filesystem::path>& projectFile() const
+    {
+        static const std::optional<std::filesystem::path> none;
+        return none;
+    }
 
 protected:
     ~CommandRunner() = default;

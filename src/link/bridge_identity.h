@@ -10,6 +10,7 @@ struct BridgeIdentity {
     Text description; // the chip's product text, or the tty's path; "" where there is none
     Text serial;      // "" where the bridge gives none
     Text busPath;     // the FTDI bridge's USB bus path; "" otherwise
+    bool operator==(const BridgeIdentity&) const = default;
 };
 
 // «КЦУ через мост FTDI, серийный номер A1B2C3 («FT232R USB UART», USB 1-2)»

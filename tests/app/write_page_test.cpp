@@ -65,7 +65,8 @@ std::vector<std::filesystem::path> WriteLogs()
     std::error_code error;
     if (folder)
         for (const auto& entry : std::filesystem::directory_iterator(*folder, error))
-            logs.push_back(entry.path());
+            if (entry.path().filename().string().starts_with("write-")) // not the history of writes
+                logs.push_back(entry.path());
     std::sort(logs.begin(), logs.end());
     return logs;
 }
