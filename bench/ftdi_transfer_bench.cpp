@@ -14,11 +14,11 @@
 //                own_ms at most 0.5 ms above tty_own_ms.
 
 #include "link/ftdi_bridge.h"
-#include "support/pty_control_block.h"
 #include "link/transfer.h"
 #include "link/tty_bridge.h"
 #include "link_bench_project.h"
 #include "support/emulated_ftdi.h"
+#include "support/pty_control_block.h"
 #include "support/recording_dialogs.h"
 
 #include <benchmark/benchmark.h>

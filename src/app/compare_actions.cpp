@@ -48,6 +48,7 @@ void CompareActions::compareWith(const std::function<std::optional<std::filesyst
         const std::unique_ptr<Project> older = OpenVersionForComparison(*olderFile, dialogs);
         if (!older)
             return;
+        const ConfigurationChanges changes = CompareConfigurations(*older, project);
         const ChangesOrigin origin{FromUtf8(olderFile->string()),
                                    ConfigurationFingerprint(*older),
                                    runner_.projectFile() ? FromUtf8(runner_.projectFile()->string())
@@ -55,13 +56,12 @@ void CompareActions::compareWith(const std::function<std::optional<std::filesyst
                                    ConfigurationFingerprint(project),
                                    ReportDateTime(std::chrono::system_clock::now()),
                                    FromUtf8(kProgramVersion),
-                                   std::nullopt};
+                                   RetestStepsOfNewVersion(project, changes)};
         if (ChangesDialog* earlier = lastResult()) {
             earlier->setObjectName(QString()); // gone once the event loop deletes it
             earlier->close();
         }
-        auto* result = new ChangesDialog(BuildChangesReport(CompareConfigurations(*older, project), origin),
-                                         choosePdfPath_, &window_);
+        auto* result = new ChangesDialog(BuildChangesReport(changes, origin), choosePdfPath_, &window_);
         result->setWindowFlag(Qt::Window);
         result->show();
     });

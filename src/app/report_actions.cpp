@@ -32,7 +32,8 @@ ReportOrigin ReportActions::origin() const
             FromUtf8(kProgramVersion)};
 }
 
-std::optional<ConfigurationReport> ReportActions::configurationReport(const Project& project, UserDialogs& dialogs) const
+std::optional<ConfigurationReport> ReportActions::configurationReport(const Project& project,
+                                                                      UserDialogs& dialogs) const
 {
     if (const auto reason = ReportUnavailableReason(project)) {
         dialogs.error(*reason);
@@ -55,8 +56,9 @@ std::optional<ConfigurationReport> ReportActions::testProtocol(const Project& pr
 
 void ReportActions::preview()
 {
-    previewDocument(QStringLiteral("Отчёт — предварительный просмотр"),
-                    [this](const Project& project, UserDialogs& dialogs) { return configurationReport(project, dialogs); });
+    previewDocument(
+        QStringLiteral("Отчёт — предварительный просмотр"),
+        [this](const Project& project, UserDialogs& dialogs) { return configurationReport(project, dialogs); });
 }
 
 void ReportActions::savePdf()

@@ -39,13 +39,6 @@ std::unique_ptr<Project> CleanVersion(CommandContext& context, const std::string
     return std::make_unique<Project>(context.project);
 }
 
-// The steps of the new version's commissioning test plan, with the outputs
-// each names. No plan is computed for the comparison yet, so there are none.
-std::vector<PlanStepOutputs> NewVersionPlanSteps(const Project&)
-{
-    return {};
-}
-
 void Diff(CommandContext& context, const DiffOptions& options)
 {
     context.exitCode = kDiffError;
@@ -56,7 +49,8 @@ void Diff(CommandContext& context, const DiffOptions& options)
     if (!after)
         return;
     const ConfigurationChanges changes = CompareConfigurations(*before, *after);
-    const std::vector<std::size_t> retest = RetestSteps(NewVersionPlanSteps(*after), changes);
+    const std::vector<std::size_t> retest =
+        RetestStepsOfNewVersion(*after, changes).value_or(std::vector<std::size_t>{});
     context.out << JsonText(
         ChangesJson({FromUtf8(options.oldInput), *before}, {FromUtf8(options.newInput), *after}, changes, retest));
     context.exitCode = changes.behavesTheSame() ? 0 : 1;

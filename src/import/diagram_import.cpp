@@ -47,12 +47,12 @@ std::optional<Lines> ReadStructureDescription(const Path& path, MessageSink& mes
     const struct stat status = StatusOf(path);
     if (const auto kind = NotRegularFileKind(status.st_mode)) {
         messages.errorBox(u"Ошибка", u"Файл " + QuotedPath(path) + u" не прочитан: " + *kind +
-                                        u", а не обычный файл. Импорт не выполнен.");
+                                         u", а не обычный файл. Импорт не выполнен.");
         return std::nullopt;
     }
     if (static_cast<std::uintmax_t>(status.st_size) > kMaxDescriptionBytes) {
         messages.errorBox(u"Ошибка",
-                         u"Файл " + QuotedPath(path) + u" слишком велик для описания структуры. Импорт не выполнен.");
+                          u"Файл " + QuotedPath(path) + u" слишком велик для описания структуры. Импорт не выполнен.");
         return std::nullopt;
     }
     Lines lines = ReadTextLinesNoting(path, messages, kMaxDescriptionBytes);

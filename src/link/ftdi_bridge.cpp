@@ -167,8 +167,8 @@ BridgeStatus FtdiBridge::open()
     const int opened = ftdi_usb_open_dev(context_, device);
     if (opened < 0) {
         const bool denied = MayNotOpen(device);
-        openFailure_ =
-            denied ? u"Нет прав доступа к USB устройству (" + libftdiError() + u"). " + FtdiAccessHint() : libftdiError();
+        openFailure_ = denied ? u"Нет прав доступа к USB устройству (" + libftdiError() + u"). " + FtdiAccessHint()
+                              : libftdiError();
         ReattachKernelDriver(device);
         ftdi_list_free(&list);
         return denied ? BridgeStatus::permissionDenied : BridgeStatus::failed;

@@ -244,7 +244,7 @@ std::optional<Project> ReadUnchanged(const Path& chosenFile, MessageSink& messag
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             messages.error(u"Проект сейчас сохраняется другой программой: " +
-                          QuotedPath(ProjectFile(folder, base, u".uul")) + u"." + kNotOpenedWhileSaving);
+                           QuotedPath(ProjectFile(folder, base, u".uul")) + u"." + kNotOpenedWhileSaving);
             return std::nullopt;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

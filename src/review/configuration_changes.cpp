@@ -6,6 +6,7 @@
 #include "logic/function_text.h"
 #include "program/operand_names.h"
 #include "review/signal_origin.h"
+#include "review/test_plan.h"
 
 #include <algorithm>
 #include <map>
@@ -283,4 +284,23 @@ std::vector<std::size_t> RetestSteps(const std::vector<PlanStepOutputs>& plan, c
             }))
             steps.push_back(step.number);
     return steps;
+}
+
+std::optional<std::vector<std::size_t>> RetestStepsOfNewVersion(const Project& newVersion,
+                                                                const ConfigurationChanges& changes)
+{
+    const TestPlan plan = BuildTestPlan(newVersion);
+    if (plan.refusal)
+        return std::nullopt;
+    std::vector<PlanStepOutputs> steps;
+    for (const TestStep& step : plan.steps) {
+        PlanStepOutputs named{step.number, {}};
+        for (const TestPurpose& purpose : step.purposes)
+            if (purpose.rule != TestRule::nothingSet) {
+                const CheckOutputRow& row = plan.outputs[purpose.output];
+                named.outputs.push_back({row.address, row.output + 1});
+            }
+        steps.push_back(std::move(named));
+    }
+    return RetestSteps(steps, changes);
 }

@@ -104,3 +104,9 @@ struct PlanStepOutputs {
 // The numbers of the steps that name an output (by its new address and
 // number) whose behaviour is not the same, in plan order.
 std::vector<std::size_t> RetestSteps(const std::vector<PlanStepOutputs>& plan, const ConfigurationChanges& changes);
+
+// The steps of the new version's commissioning test plan to repeat: those
+// whose purpose names an output that does not behave the same; none when
+// the new version has no plan (a plan past its limits).
+std::optional<std::vector<std::size_t>> RetestStepsOfNewVersion(const Project& newVersion,
+                                                                const ConfigurationChanges& changes);
