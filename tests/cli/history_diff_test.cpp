@@ -6,18 +6,20 @@
 #include "import/tarvel_import.h"
 #include "link/bridge_choice.h"
 #include "link/fingerprint.h"
-#include "support/pty_control_block.h"
 #include "link/write_log_folder.h"
 #include "model/messages.h"
 #include "persist/project_open.h"
 #include "persist/project_save.h"
 #include "review/write_history.h"
+#include "support/pty_control_block.h"
 #include "support/scratch_state.h"
 #include "support/spawn_cli.h"
 #include "text/text_file.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -102,7 +104,24 @@ TEST(Diff, ExitCodeAndJsonOverPairsOfVersions)
         }
         std::sort(notSame.begin(), notSame.end());
         EXPECT_EQ(notSame, c.notSame) << c.variant;
-        EXPECT_EQ(json["retest"], Json::array());
+        // The steps to repeat: those of the new version's test plan whose
+        // purpose names an output that does not behave the same.
+        std::set<std::pair<int, int>> changed;
+        for (const auto& output : json["outputs"])
+            if (output["behaviour"] != "same" && output["address"]["new"].is_number())
+                changed.insert({output["address"]["new"].get<int>(), output["output"].get<int>()});
+        const Json plan = Json::parse(RunInProcess({"testplan", after, "--tarvel"}).out);
+        Json expected = Json::array();
+        for (const auto& step : plan["steps"]) {
+            bool names = false;
+            for (const auto& purpose : step["purpose"])
+                names = names || (purpose.contains("address") && purpose["address"].is_number() &&
+                                  changed.count({purpose["address"].get<int>(), purpose["output"].get<int>()}) > 0);
+            if (names)
+                expected.push_back(step["number"]);
+        }
+        EXPECT_EQ(json["retest"], expected) << c.variant;
+        EXPECT_EQ(json["retest"].empty(), c.notSame.empty()) << c.variant;
     }
     const Json readdressed =
         Json::parse(RunInProcess({"diff", kTarvel, MT_FIXTURES "/changes/readdressed/ps12.txt", "--tarvel"}).out);
