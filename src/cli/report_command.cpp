@@ -28,29 +28,6 @@ struct ReportOptions {
     std::string out;
 };
 
-// The PDF rendered into a temporary beside the file, then moved into place:
-// a failed write leaves the earlier file, or none, never a broken one.
-void WriteReportFile(const ConfigurationReport& report, const std::filesystem::path& path)
-{
-    const std::filesystem::path temporary = UniqueTemporaryOf(path, ".writing");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw FileError(u"создать файл отчёта", path, errno);
-    ::close(fd);
-    try {
-        WriteConfigurationReportPdf(report, temporary);
-    } catch (const std::exception&) {
-        ::unlink(temporary.c_str());
-        throw std::runtime_error(ToUtf8(u"Не удалось записать файл отчёта " + QuotedPath(path) +
-                                        u": отчёт не записан целиком (возможно, на диске нет места)"));
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(temporary.c_str());
-        throw FileError(u"записать файл отчёта", path, code);
-    }
-}
-
 void Report(CommandContext& context, const ReportOptions& options)
 {
     if (RefuseOutputOverInput(context, {options.out}, options.input))
@@ -73,7 +50,7 @@ void Report(CommandContext& context, const ReportOptions& options)
     AddLastCompleteWrite(report, FindLastCompleteWrite(std::filesystem::path(options.input.input),
                                                        ConfigurationFingerprint(context.project)));
     EnsureGuiApplication();
-    WriteReportFile(report, options.out);
+    WriteConfigurationReportPdf(report, options.out);
     context.out << options.out << '\n';
 }
 

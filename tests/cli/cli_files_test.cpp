@@ -5,6 +5,7 @@
 #include "cli/run_cli.h"
 #include "support/folder_snapshot.h"
 #include "support/lent_bridge.h"
+#include "support/ordinary_user.h"
 
 #include <gtest/gtest.h>
 
@@ -183,13 +184,10 @@ TEST_F(CliFiles, OutputsThatCannotBeWrittenSayWhichAndWhy)
 {
     fs::create_directories(work / "locked");
     fs::permissions(work / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    const bool asRoot = geteuid() == 0;
-    if (asRoot) {
-        ASSERT_EQ(seteuid(65534), 0); // root writes anywhere
-    }
-    const CliResult readOnly = run({"report", at("switchboard.txt"), "--out", at("locked/r.pdf")});
-    if (asRoot) {
-        ASSERT_EQ(seteuid(0), 0);
+    CliResult readOnly;
+    {
+        const OrdinaryUserScope user; // root writes anywhere
+        readOnly = run({"report", at("switchboard.txt"), "--out", at("locked/r.pdf")});
     }
     EXPECT_EQ(readOnly.code, 1);
     EXPECT_TRUE(Says(readOnly, "Ошибка! Отчёт не записан: «" + at("locked/r.pdf") + "»: нет прав доступа"))
