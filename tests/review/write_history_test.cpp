@@ -37,7 +37,7 @@ WriteRecord Record(const Text& fingerprint, bool complete, const Text& time)
     record.structureFile = u"written";
     record.writtenBlocks = {u"«КРЛ-1» (адрес 004)"};
     record.untouchedBlocks = complete ? std::vector<Text>{} : std::vector<Text>{u"«КРЛ-2» (адрес 006)"};
-    record.bridge = {u"tty", u"/dev/ttyUSB0", {}};
+    record.bridge = {u"tty", u"/dev/ttyUSB0", {}, {}};
     record.transferLog = u"/state/write-1.jsonl";
     return record;
 }
