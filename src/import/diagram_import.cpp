@@ -1,6 +1,7 @@
 #include "import/diagram_import.h"
 
 #include "import/block_groups.h"
+#include "logic/signal_name_check.h"
 #include "model/structure_page.h"
 #include "text/control_characters.h"
 #include "text/file_error.h"
@@ -61,8 +62,11 @@ bool ImportDiagramFile(Project& project, const Path& path, MessageSink& dialogs)
     project.loadIncomplete = true;
     const unsigned nextAddress = ReadBlockGroups(project, *lines, DiagramRules(), path);
     SetTreeExpanded(project.tree, true);
+    if (RefuseReservedSignalNames(project, path, dialogs, &DescriptionLineOfInput))
+        return false;
     project.loadIncomplete = false;
     CheckAddressedBlockLimit(nextAddress, dialogs);
+    ReportSignalNameClashes(project, dialogs);
     return nextAddress <= kBlockTableSize;
 }
 
