@@ -291,9 +291,12 @@ void CheckPageWidget::showExpected()
     for (std::size_t i = 0; i < expectedOutputs_.size() && i < shownOutputs_.size(); ++i) {
         QTreeWidgetItem* item = outputTable_->topLevelItem(static_cast<int>(i));
         const int expected = expectedOutputs_[i];
-        item->setText(kExpected, expected < 0 ? QString() : expected == 1 ? QStringLiteral("вкл") : QStringLiteral("откл"));
+        item->setText(kExpected, expected < 0    ? QString()
+                                 : expected == 1 ? QStringLiteral("вкл")
+                                                 : QStringLiteral("откл"));
         const bool differs = expected >= 0 && expected != shownOutputs_[i];
-        item->setForeground(kExpected, differs ? QColor(0xC0, 0x10, 0x10) : outputTable_->palette().color(QPalette::Text));
+        item->setForeground(kExpected,
+                            differs ? QColor(0xC0, 0x10, 0x10) : outputTable_->palette().color(QPalette::Text));
         item->setToolTip(kExpected, differs ? QStringLiteral("Выход ведёт себя не так, как ожидает шаг") : QString());
     }
 }

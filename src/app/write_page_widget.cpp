@@ -245,8 +245,8 @@ void WritePageWidget::writeConfiguration()
                 return log = NewWriteLogPath(*folder, std::chrono::system_clock::now());
             };
         if (const auto outcome = WriteConfiguration(project, *bridge, dialogs, callbacks)) {
-            if (const auto problem = KeepWriteRecord(project, runner_.projectFile(), *outcome, bridge->identity(),
-                                                     log, FromUtf8(kProgramVersion)))
+            if (const auto problem = KeepWriteRecord(project, runner_.projectFile(), *outcome, bridge->identity(), log,
+                                                     FromUtf8(kProgramVersion)))
                 dialogs.warning(*problem);
             history_->showHistoryOf(runner_.projectFile());
         }

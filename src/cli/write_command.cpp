@@ -54,9 +54,8 @@ void Write(CommandContext& context, const WriteOptions& options)
         WriteConfiguration(context.project, *bridge, context.dialogs, callbacks);
     if (!outcome)
         return;
-    if (const auto problem =
-            KeepWriteRecord(context.project, std::filesystem::path(options.input.input), *outcome,
-                            bridge->identity(), options.log.value_or(""), FromUtf8(kProgramVersion)))
+    if (const auto problem = KeepWriteRecord(context.project, std::filesystem::path(options.input.input), *outcome,
+                                             bridge->identity(), options.log.value_or(""), FromUtf8(kProgramVersion)))
         context.dialogs.warning(*problem);
 }
 

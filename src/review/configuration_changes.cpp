@@ -295,11 +295,10 @@ std::optional<std::vector<std::size_t>> RetestStepsOfNewVersion(const Project& n
     std::vector<PlanStepOutputs> steps;
     for (const TestStep& step : plan.steps) {
         PlanStepOutputs named{step.number, {}};
-        for (const TestPurpose& purpose : step.purposes)
-            if (purpose.rule != TestRule::nothingSet) {
-                const CheckOutputRow& row = plan.outputs[purpose.output];
-                named.outputs.push_back({row.address, row.output + 1});
-            }
+        for (const TestPurpose& purpose : step.purposes) {
+            const CheckOutputRow& row = plan.outputs[purpose.output];
+            named.outputs.push_back({row.address, row.output + 1});
+        }
         steps.push_back(std::move(named));
     }
     return RetestSteps(steps, changes);

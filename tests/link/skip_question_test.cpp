@@ -1,10 +1,10 @@
 #include "link/skip_question.h"
 
 #include "link/link_messages.h"
-#include "support/simulated_control_block.h"
 #include "link/transfer.h"
 #include "link_projects.h"
 #include "support/recording_dialogs.h"
+#include "support/simulated_control_block.h"
 
 #include <gtest/gtest.h>
 

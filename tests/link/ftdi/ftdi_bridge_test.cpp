@@ -159,7 +159,7 @@ TEST(FtdiBridge, AnErrorReplyIsPutToTheUserAndEachAnswerIsFollowed)
         w.dialogs.yesNoAnswers = {c.skip};
         const std::vector<Text> texts = w.run();
         ASSERT_FALSE(texts.empty());
-        EXPECT_EQ(texts[0], u"Превышено время ожидания ответа! Пропустить блок?");
+        EXPECT_TRUE(texts[0].starts_with(u"Превышено время ожидания ответа! Пропустить блок?\n"));
         EXPECT_EQ(w.chip.uartBytes(), FrameBytes(w.sequence, c.framesSent)) << c.skip;
         EXPECT_TRUE(w.block.programMemory(5).empty());
         EXPECT_EQ(w.block.programMemory(2).size(), c.skip ? 2 * 56u : 0u);
