@@ -32,6 +32,15 @@ std::optional<Project> Open(const Path& folder, FolderAccess access, bool& refus
     }
 }
 
+// The folder's files but the project's lock file, which the window's open
+// takes to repair and which is no trace of a save.
+FolderSnapshot ProjectFilesOf(const Path& folder)
+{
+    FolderSnapshot files = SnapshotOf(folder);
+    files.erase("pump.uul.lock");
+    return files;
+}
+
 bool HasTraces(const Path& folder)
 {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -59,17 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input.remove_prefix(end + kSeparator.size());
     }
 
-    const FolderSnapshot before = SnapshotOf(folder);
+    const FolderSnapshot before = ProjectFilesOf(folder);
     bool refusedReading = false;
     const std::optional<Project> read = Open(folder, FolderAccess::readOnly, refusedReading);
-    FUZZ_CHECK(SnapshotOf(folder) == before);
+    FUZZ_CHECK(ProjectFilesOf(folder) == before);
 
     bool refusedOpening = false;
     const std::optional<Project> opened = Open(folder, FolderAccess::repair, refusedOpening);
     FUZZ_CHECK(refusedOpening == refusedReading);
     FUZZ_CHECK(read.has_value() == opened.has_value());
     if (refusedOpening)
-        FUZZ_CHECK(SnapshotOf(folder) == before);
+        FUZZ_CHECK(ProjectFilesOf(folder) == before);
     else
         FUZZ_CHECK(!HasTraces(folder));
     if (read)
