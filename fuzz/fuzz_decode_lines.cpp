@@ -31,7 +31,9 @@ void CheckDecoded(std::string_view bytes, const Lines& lines)
         FUZZ_CHECK(DecodeUtf16LeLines(EncodeUtf16LeLines(lines, false)) == lines);
     try {
         const std::string cp1251 = EncodeCp1251Lines(lines);
-        if (!StartsWithByteOrderMark(cp1251))
+        // Windows-1251 bytes that happen to be valid UTF-8 beyond ASCII are
+        // read as UTF-8, as a file without a mark is.
+        if (!StartsWithByteOrderMark(cp1251) && !IsUtf8BeyondAscii(cp1251))
             FUZZ_CHECK(DecodeLines(cp1251) == lines);
     } catch (const NotInCodePage&) {
     }
