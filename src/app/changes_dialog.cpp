@@ -1,9 +1,9 @@
 #include "app/changes_dialog.h"
 
 #include "app/app_text.h"
+#include "app/print/report_document.h"
+#include "app/print/report_pdf.h"
 #include "model/error_report.h"
-#include "print/report_document.h"
-#include "print/report_pdf.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -2,9 +2,9 @@
 
 #include "app/app_text.h"
 
-#include "print/report_document.h"
-#include "print/report_pdf.h"
-#include "print/test_protocol_pdf.h"
+#include "app/print/report_document.h"
+#include "app/print/report_pdf.h"
+#include "app/print/test_protocol_pdf.h"
 
 #include "link/fingerprint.h"
 #include "review/configuration_report.h"

@@ -1,12 +1,12 @@
 // report INPUT [--tarvel] --out FILE.pdf: the printed configuration of a
 // clean generation, rendered without a display.
+#include "app/print/offscreen_gui.h"
+#include "app/print/report_pdf.h"
 #include "cli/command_table.h"
 #include "cli/input.h"
 #include "cli/outputs.h"
 #include "link/fingerprint.h"
 #include "mt_version.h"
-#include "print/offscreen_gui.h"
-#include "print/report_pdf.h"
 #include "review/configuration_report.h"
 #include "review/write_history.h"
 #include "text/file_error.h"

@@ -1,12 +1,12 @@
 // testplan INPUT [--tarvel] [--out FILE.pdf]: the commissioning test plan of
 // a clean generation as JSON on standard output; with --out, also the
 // printed protocol, rendered without a display.
+#include "app/print/offscreen_gui.h"
+#include "app/print/test_protocol_pdf.h"
 #include "cli/command_table.h"
 #include "cli/input.h"
 #include "cli/json.h"
 #include "mt_version.h"
-#include "print/offscreen_gui.h"
-#include "print/test_protocol_pdf.h"
 #include "review/test_protocol.h"
 
 #include <CLI/CLI.hpp>

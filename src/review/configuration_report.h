@@ -1,6 +1,6 @@
 // The printed configuration an engineer signs off: what it holds, computed
 // once here so that the window and the headless tool print the same thing.
-// The renderer (src/print) only lays it out.
+// The renderer (src/app/print) only lays it out.
 #pragma once
 
 #include "model/project.h"

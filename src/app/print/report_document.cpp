@@ -1,4 +1,4 @@
-#include "print/report_document.h"
+#include "app/print/report_document.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "print/offscreen_gui.h"
+#include "app/print/offscreen_gui.h"
 
 #include <QGuiApplication>
 

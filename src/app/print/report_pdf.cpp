@@ -1,6 +1,6 @@
-#include "print/report_pdf.h"
+#include "app/print/report_pdf.h"
 
-#include "print/report_document.h"
+#include "app/print/report_document.h"
 #include "text/file_error.h"
 #include "text/text_file.h"
 
