@@ -106,7 +106,8 @@ private slots:
         QVERIFY(GenerateConfiguration(*project, messages));
         QVERIFY(text.contains(Q(ConfigurationFingerprint(*project))));
         QVERIFY(text.contains(Q(ConfigurationFingerprint(f.window->project()))));
-        QVERIFY(text.contains(QString::fromStdString(older.string())));
+        // A long path is broken over lines at its slashes, wherever the build lies.
+        QVERIFY(QString(text).remove(QLatin1Char('\n')).contains(QString::fromStdString(older.string())));
         for (const char* words : {"Откл Q3", "изменилось", "O005", "Повторить испытания", "Проверил", "Утвердил"})
             QVERIFY2(text.contains(QString::fromUtf8(words)), words);
     }
