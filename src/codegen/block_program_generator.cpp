@@ -7,6 +7,7 @@
 #include "codegen/program_image.h"
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
+#include "logic/signal_name_check.h"
 #include "program/instruction.h"
 
 #include <algorithm>
@@ -20,6 +21,12 @@ Text MissingFunctionProgramMessage(const Text& blockName, const Text& functionNa
     return u"Ошибка! Блок " + blockName + u": нет программы функции " + functionName + u"!";
 }
 
+Text UndescribedBlockMessage(const BlockRecord& block, const DeviceMap& map)
+{
+    return u"Ошибка! Блок «" + block.name + u"», " + BoundOutputsText(block) + u": " +
+           UndescribedBlockReason(block, map) + u".";
+}
+
 namespace {
 
 // What one run shares: the slot table, the parsed function texts, the
@@ -30,6 +37,7 @@ struct Run {
     {
     }
     std::set<Text> unusable; // the names of the functions the rules refuse
+    std::set<Text> clashing; // signal names two inputs carry
     FunctionSlotTable slots;
     SignalCodes signals;
     ParsedEntries& entries; // the gate's: each function text is parsed once
@@ -53,6 +61,28 @@ std::optional<Text> UnusableSource(const BlockRecord& block, const std::set<Text
         if (unusable.contains(source))
             return source;
     return std::nullopt;
+}
+
+// The signal names of a block's functions and bindings, each once.
+std::vector<Text> SignalsUsed(const BlockFunctions& needed)
+{
+    std::vector<Text> names;
+    auto add = [&](const Text& name) {
+        if (!NamesFunction(name) && !IsConstantArgument(name) &&
+            std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    for (const auto& function : needed.functions.functions) {
+        for (const Text& argument : function->arguments)
+            add(argument);
+        if (function->kind == FunctionKind::breakerFailure) {
+            add(function->breakerFailure.tInput);
+            add(function->breakerFailure.mInput);
+        }
+    }
+    for (const BoundOutput& output : needed.outputs)
+        add(output.source);
+    return names;
 }
 
 // One message for every unusable function, with its reason, and the blocks
@@ -117,6 +147,10 @@ BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, M
         SetImage(block, generated->words, true);
         return BlockOutcome::generated;
     }
+    if (!run.gate.deviceMap().describes(block)) {
+        dialogs.error(UndescribedBlockMessage(block, run.gate.deviceMap()));
+        return BlockOutcome::skipped;
+    }
     if (UnusableSource(block, run.unusable))
         return BlockOutcome::skipped; // reported with the functions
     if (const auto missing = FunctionSourceWithoutEntry(project, block)) {
@@ -128,6 +162,12 @@ BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, M
         messages.error(MissingFunctionProgramMessage(block.name, needed.missingName));
         return BlockOutcome::skipped;
     }
+    for (const Text& name : SignalsUsed(*needed.block))
+        if (run.clashing.contains(name)) {
+            dialogs.error(SignalClashMessage(project, name) + u" Блок «" + block.name + u"» (" +
+                          BoundOutputsText(block) + u") остаётся без программы.");
+            return BlockOutcome::skipped;
+        }
     ProgramText program = BuildDescribedBlockProgram(project, block);
     if (!FinishBlockProgram(program)) {
         block.programList = program;
@@ -173,6 +213,8 @@ bool GenerateBlockPrograms(Project& project, MessageSink& messages)
 bool GenerateBlockPrograms(Project& project, MessageSink& messages, ImageGate& gate)
 {
     Run run(project, gate);
+    for (const Text& name : ClashingSignalNames(project))
+        run.clashing.insert(name);
     const std::vector<UnusableFunction>& unusable = gate.unusableFunctions();
     for (const UnusableFunction& function : unusable)
         // A later entry of a name an earlier one has is never looked up.

@@ -15,6 +15,10 @@ extern const Text kLineLimitMessage;
 // The message for a block whose bound function has no program to build from.
 Text MissingFunctionProgramMessage(const Text& blockName, const Text& functionName);
 
+// The message for a bound block the structure file does not describe: it
+// gets no program, since its image would go where no such block is.
+Text UndescribedBlockMessage(const BlockRecord& block, const DeviceMap& map);
+
 // Builds each block's program as described and, where its image would not
 // pass the check before the device or the program does not fit 405 lines,
 // the plain block program instead; a block whose image still does not pass

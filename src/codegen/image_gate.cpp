@@ -1,13 +1,16 @@
 #include "codegen/image_gate.h"
 
 #include "codegen/block_program.h"
-#include "codegen/code_algebra.h"
+#include "codegen/device_map.h"
+#include "codegen/expression_graph.h"
 #include "codegen/image_decode.h"
 #include "codegen/operand.h"
 #include "codegen/program_image.h"
 #include "logic/function_rules.h"
 #include "logic/function_text.h"
 #include "logic/function_values.h"
+#include "logic/signal_name_check.h"
+#include "model/recognition.h"
 #include "program/decision_diagrams.h"
 #include "program/instruction.h"
 #include "program/one_bit_machine.h"
@@ -24,10 +27,11 @@ namespace {
 
 using Node = DecisionDiagrams::Node;
 
-// The diagrams of many images share one store; one image that needs more
-// is checked alone in a larger one before it is refused as unprovable.
-constexpr std::size_t kSharedNodeLimit = 1'000'000;
-constexpr std::size_t kAloneNodeLimit = 4'000'000;
+// Each cell is proven in a store of its own. A read-once AND/OR function
+// needs about as many nodes as it has inputs in the order its own text gives;
+// the limit (12 bytes a node, about 50 MB with the store's table) is far
+// above what any program of 405 lines needs in that order.
+constexpr std::size_t kCellNodeLimit = 2'000'000;
 
 // An image that cannot be right, whatever its inputs.
 struct ImageFault {
@@ -40,7 +44,10 @@ struct ImageFault {
 class OperandNames {
 public:
     explicit OperandNames(const Project& project)
-        : project_(project), signals_(project), unusableFunctions_(FindUnusableFunctions(project))
+        : project_(project),
+          map_(DecodeStructureFile(project.structureFile)),
+          signals_(project),
+          unusableFunctions_(FindUnusableFunctions(project))
     {
         for (const UnusableFunction& function : unusableFunctions_)
             unusable_.insert(function.index);
@@ -48,11 +55,30 @@ public:
 
     const std::vector<UnusableFunction>& unusableFunctions() const { return unusableFunctions_; }
 
+    const DeviceMap& deviceMap() const { return map_; }
+
+    // The code of the one input that carries the name, as the structure file
+    // places it; the encoder must have given the same.
     std::uint16_t signalCode(const Text& name) const
     {
-        if (const auto code = signals_.find(name))
-            return *code;
-        throw ImageFault{{}, u"у сигнала «" + name + u"» нет кода операнда"};
+        const std::vector<InputPlace> places = InputsNamed(project_, name);
+        if (places.size() > 1)
+            throw ImageFault{{}, SignalClashMessage(project_, name).substr(Text(u"Ошибка! ").size())};
+        std::optional<std::uint16_t> mapped;
+        if (places.size() == 1) {
+            const BlockRecord& origin = project_.blocks[places[0].blockIndex];
+            if (IsPresent(origin.inputs[places[0].side].kind))
+                mapped = map_.inputCode(origin, places[0].side);
+        }
+        if (!mapped)
+            throw ImageFault{{}, u"переменная «" + name + u"» в файле структуры не найдена"};
+        const auto encoded = signals_.find(name);
+        if (encoded != mapped)
+            throw ImageFault{{},
+                             u"имя «" + name + u"» кодировщик записал кодом " +
+                                 (encoded ? Decimal(*encoded) : Text(u"«нет»")) +
+                                 u", а по файлу структуры ему соответствует код " + Decimal(*mapped)};
+        return *mapped;
     }
 
     // The result code of a breaker-failure function, 341 + its number, when
@@ -92,6 +118,7 @@ public:
 
 private:
     const Project& project_;
+    DeviceMap map_;
     SignalCodes signals_;
     std::vector<UnusableFunction> unusableFunctions_;
     std::set<std::size_t> unusable_;
@@ -101,33 +128,29 @@ private:
 // operand code the encoder gives it.
 class NameAlgebra {
 public:
-    using Value = Node;
-    NameAlgebra(DecisionDiagrams& diagrams, CodeVariables& variables, const OperandNames& names)
-        : diagrams_(diagrams), variables_(variables), names_(names)
-    {
-    }
+    using Value = ExpressionGraph::Node;
+    NameAlgebra(ExpressionGraph& graph, const OperandNames& names) : graph_(graph), names_(names) {}
 
-    Value constant(bool value) const { return value ? DecisionDiagrams::kTrue : DecisionDiagrams::kFalse; }
-    Value both(Value a, Value b) { return diagrams_.both(a, b); }
-    Value either(Value a, Value b) { return diagrams_.either(a, b); }
-    Value invert(Value a) { return diagrams_.invert(a); }
+    Value constant(bool value) const { return value ? ExpressionGraph::kTrue : ExpressionGraph::kFalse; }
+    Value both(Value a, Value b) { return graph_.both(a, b); }
+    Value either(Value a, Value b) { return graph_.either(a, b); }
+    Value invert(Value a) { return graph_.invert(a); }
     std::optional<Value> input(const Text& name);
 
 private:
-    DecisionDiagrams& diagrams_;
-    CodeVariables& variables_;
+    ExpressionGraph& graph_;
     const OperandNames& names_;
 };
 
-std::optional<Node> NameAlgebra::input(const Text& name)
+std::optional<ExpressionGraph::Node> NameAlgebra::input(const Text& name)
 {
     if (IsMemoryCell(name))
         return std::nullopt;
     if (IsConstantArgument(name))
         return constant(ConstantValue(name));
     if (FunctionKindOfName(name) == FunctionKind::breakerFailure)
-        return variables_.of(names_.breakerFailureCode(name));
-    return variables_.of(names_.signalCode(name));
+        return graph_.input(names_.breakerFailureCode(name));
+    return graph_.input(names_.signalCode(name));
 }
 
 Text CellName(std::uint16_t code, const std::vector<Text>& slots)
@@ -141,13 +164,14 @@ Text CellName(std::uint16_t code, const std::vector<Text>& slots)
     return u"ячейка функции " + slots.at(code - kFunctionCodeBase);
 }
 
-// The diagrams shared by the images of one check.
+// What the images of one check share: the expressions and the values of
+// the functions evaluated so far.
 struct Store {
-    explicit Store(std::size_t nodeLimit) : diagrams(nodeLimit), variables(diagrams) {}
-    DecisionDiagrams diagrams;
-    CodeVariables variables;
-    EvaluatedFunctions<Node> known;
+    ExpressionGraph graph;
+    EvaluatedFunctions<ExpressionGraph::Node> known;
 };
+
+using Value = ExpressionGraph::Node;
 
 class ImageCheck {
 public:
@@ -185,9 +209,14 @@ private:
         for (const auto& function : needed.functions.functions)
             names_.usable(*FindFunctionEntry(project_.functions, function->name));
 
-        NameAlgebra byName(store_.diagrams, store_.variables, names_);
-        const auto expected = EvaluateFunctions(needed.functions, byName, store_.known);
-        std::map<std::uint16_t, std::pair<Node, Text>> outputs; // code → value, source
+        NameAlgebra byName(store_.graph, names_);
+        FunctionValues<Value> expected;
+        try {
+            expected = EvaluateFunctions(needed.functions, byName, store_.known);
+        } catch (const std::logic_error& error) {
+            throw ImageFault{{}, FromUtf8(error.what())};
+        }
+        std::map<std::uint16_t, std::pair<Value, Text>> outputs; // code → value, source
         for (const BoundOutput& output : needed.outputs) {
             const auto result = expected.results.find(output.source);
             const auto value =
@@ -196,7 +225,7 @@ private:
                 throw ImageFault{{}, u"у источника «" + output.source + u"» нет значения"};
             outputs.insert_or_assign(*OutputCellCode(output.cell), std::pair{*value, u"«" + output.source + u"»"});
         }
-        std::map<std::uint16_t, std::pair<Node, Text>> registers; // code → value, what feeds it
+        std::map<std::uint16_t, std::pair<Value, Text>> registers; // code → value, what feeds it
         for (const auto& parsed : needed.functions.functions) {
             const ParsedFunction& function = *parsed;
             if (function.kind != FunctionKind::breakerFailure)
@@ -212,7 +241,7 @@ private:
                 std::pair{expected.registers.at(MInputRegister(r + 1)), u"М-вход функции " + function.name});
         }
 
-        CodeAlgebra byCode(store_.diagrams, store_.variables);
+        ExpressionCodeAlgebra byCode(store_.graph);
         const auto run = RunInstructions(program, byCode);
         if (run.fault)
             throw ImageFault{{}, FromUtf8(*run.fault)};
@@ -250,12 +279,36 @@ private:
         return std::nullopt;
     }
 
-    std::optional<GateFailure> compare(std::uint16_t code, Node actual, Node expected, const Text& what)
+    // One cell on its own: both values as diagrams of a store of their own,
+    // the inputs in the order the expected value (its source function)
+    // reads them, then any others the image reads.
+    std::optional<GateFailure> compare(std::uint16_t code, Value actual, Value expected, const Text& what)
     {
         if (actual == expected)
             return std::nullopt;
-        DecisionDiagrams& diagrams = store_.diagrams;
-        const auto path = diagrams.satisfying(diagrams.differ(actual, expected));
+        std::vector<std::uint16_t> order;
+        store_.graph.appendInputs(expected, order);
+        store_.graph.appendInputs(actual, order);
+        // The last input met on top: the reverse of a walk keeps each
+        // argument's inputs together just the same.
+        std::reverse(order.begin(), order.end());
+        std::unordered_map<std::uint16_t, std::uint32_t> variableOf;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            variableOf.emplace(order[i], static_cast<std::uint32_t>(i));
+        DecisionDiagrams diagrams(kCellNodeLimit);
+        std::unordered_map<ExpressionGraph::Node, Node> memo;
+        Node actualNode = 0;
+        Node expectedNode = 0;
+        try {
+            expectedNode = store_.graph.toDiagram(expected, diagrams, variableOf, memo);
+            actualNode = store_.graph.toDiagram(actual, diagrams, variableOf, memo);
+        } catch (const DecisionDiagrams::TooLarge&) {
+            throw ImageFault{CellName(code, slots_),
+                             u"слишком велик, чтобы его доказать (его значение — " + what + u")"};
+        }
+        if (actualNode == expectedNode)
+            return std::nullopt;
+        const auto path = diagrams.satisfying(diagrams.differ(actualNode, expectedNode));
         std::map<std::uint32_t, bool> values(path->begin(), path->end());
         auto valueOf = [&](std::uint32_t variable) {
             const auto found = values.find(variable);
@@ -264,14 +317,14 @@ private:
         std::vector<Text> set;
         for (const auto& [variable, value] : values)
             if (value)
-                set.push_back(names_.inputName(store_.variables.codeOf(variable)));
+                set.push_back(names_.inputName(order.at(variable)));
         std::sort(set.begin(), set.end(), [](const Text& a, const Text& b) { return ListTextLess(a, b); });
         Text ones;
         for (const Text& name : set)
             ones += (ones.empty() ? u"" : u", ") + name + u"=1";
         const Text combination = ones.empty() ? Text(u"всех входах 0") : ones + u", остальные входы 0";
-        const Text detail = u"даёт " + Decimal(diagrams.evaluate(actual, valueOf)) + u", а " + what + u" — " +
-                            Decimal(diagrams.evaluate(expected, valueOf));
+        const Text detail = u"даёт " + Decimal(diagrams.evaluate(actualNode, valueOf)) + u", а " + what + u" — " +
+                            Decimal(diagrams.evaluate(expectedNode, valueOf));
         return GateFailure{0, block_.name, CellName(code, slots_), combination, detail};
     }
 
@@ -310,7 +363,7 @@ VerdictKey KeyOf(const BlockRecord& block, const std::vector<std::uint16_t>& wor
 
 struct ImageGate::State {
     explicit State(const Project& checked)
-        : project(checked), names(checked), entries(checked.functions), store(std::make_unique<Store>(kSharedNodeLimit))
+        : project(checked), names(checked), entries(checked.functions), store(std::make_unique<Store>())
     {
     }
     const Project& project;
@@ -334,31 +387,25 @@ ParsedEntries& ImageGate::parsedEntries()
     return state_->entries;
 }
 
+const DeviceMap& ImageGate::deviceMap() const
+{
+    return state_->names.deviceMap();
+}
+
 std::optional<GateFailure> ImageGate::check(const SentImage& image, const std::vector<Text>& functionSlots)
 {
     State& state = *state_;
     const BlockRecord& block = state.project.blocks.at(image.blockIndex);
     std::optional<GateFailure> failure;
-    if (std::set<Text>(functionSlots.begin(), functionSlots.end()).size() != functionSlots.size()) {
+    if (!deviceMap().describes(block)) {
+        failure = GateFailure{0, {}, BoundOutputsText(block), {}, UndescribedBlockReason(block, deviceMap())};
+    } else if (std::set<Text>(functionSlots.begin(), functionSlots.end()).size() != functionSlots.size()) {
         failure = GateFailure{0, {}, {}, {}, u"одна функция занимает в таблице функций два кода"};
     } else if (const auto known = state.verdicts.find(KeyOf(block, image.words)); known != state.verdicts.end()) {
         failure = known->second;
     } else {
-        auto judge = [&] {
-            return ImageCheck(state.project, functionSlots, state.names, state.entries, *state.store, block)
-                .check(image.words);
-        };
-        try {
-            failure = judge();
-        } catch (const DecisionDiagrams::TooLarge&) {
-            state.store = std::make_unique<Store>(kAloneNodeLimit);
-            try {
-                failure = judge();
-            } catch (const DecisionDiagrams::TooLarge&) {
-                failure = GateFailure{0, {}, {}, {}, u"логика блока слишком велика, чтобы её доказать"};
-            }
-            state.store = std::make_unique<Store>(kSharedNodeLimit);
-        }
+        failure = ImageCheck(state.project, functionSlots, state.names, state.entries, *state.store, block)
+                      .check(image.words);
         state.verdicts.emplace(KeyOf(block, image.words), failure);
     }
     if (failure) {
@@ -372,9 +419,23 @@ std::vector<GateFailure> ImageGate::checkAll(const std::vector<SentImage>& image
                                              const std::vector<Text>& functionSlots)
 {
     std::vector<GateFailure> failures;
-    for (const SentImage& image : images)
+    std::map<std::uint8_t, std::size_t> sentTo; // network address → the block whose image goes there
+    for (const SentImage& image : images) {
+        const BlockRecord& block = state_->project.blocks.at(image.blockIndex);
+        if (const auto first = sentTo.find(block.address); first != sentTo.end()) {
+            failures.push_back(GateFailure{image.blockIndex,
+                                           block.name,
+                                           BoundOutputsText(block),
+                                           {},
+                                           u"второй образ для сетевого адреса " + ZeroPadded(block.address, 3) +
+                                               u", где уже образ блока «" + state_->project.blocks[first->second].name +
+                                               u"»"});
+            continue;
+        }
+        sentTo.emplace(block.address, image.blockIndex);
         if (auto failure = check(image, functionSlots))
             failures.push_back(std::move(*failure));
+    }
     return failures;
 }
 
@@ -399,6 +460,30 @@ std::vector<SentImage> ProjectImages(const Project& project)
 std::vector<GateFailure> VerifyBlockImages(const Project& project)
 {
     return CheckBlockImages(project, project.functionSlots, ProjectImages(project));
+}
+
+Text BoundOutputsText(const BlockRecord& block)
+{
+    Text text;
+    for (std::size_t i = 0; i < block.outputSources.size(); ++i)
+        if (!block.outputSources[i].empty())
+            text += (text.empty() ? u"" : u", ") +
+                    (u"выход " + Decimal(static_cast<long long>(i + 1)) + u" («" + block.outputSources[i] + u"»)");
+    return text;
+}
+
+Text UndescribedBlockReason(const BlockRecord& block, const DeviceMap& map)
+{
+    Text reason = u"блока нет в файле структуры";
+    if (!map.fault.empty())
+        reason += u" (" + map.fault + u")";
+    else if (!BlockTypeGetsAddress(block.type))
+        reason += u" (тип " + Decimal(CodeOf(block.type)) + u" не описывается)";
+    else if (block.address < 1 || block.address > map.entries.size())
+        reason += u" (под сетевым адресом " + ZeroPadded(block.address, 3) + u" в нём нет записи)";
+    else
+        reason += u" (сетевой адрес " + ZeroPadded(block.address, 3) + u" описан в нём как другой блок)";
+    return reason + u": образ программы не отправляется";
 }
 
 Text GateFailureLine(const GateFailure& failure)

@@ -12,6 +12,7 @@
 // while no two different functions share a code or a register pair.
 #pragma once
 
+#include "codegen/device_map.h"
 #include "logic/function_closure.h"
 #include "logic/function_rules.h"
 #include "model/project.h"
@@ -50,6 +51,8 @@ public:
     std::optional<GateFailure> check(const SentImage& image, const std::vector<Text>& functionSlots);
     std::vector<GateFailure> checkAll(const std::vector<SentImage>& images, const std::vector<Text>& functionSlots);
 
+    // The device's map, read from the project's structure file bytes.
+    const DeviceMap& deviceMap() const;
     // The functions the rules refuse, as the gate found them.
     const std::vector<UnusableFunction>& unusableFunctions() const;
     // The function texts as the gate parsed them, for others to share.
@@ -68,6 +71,11 @@ std::vector<SentImage> ProjectImages(const Project& project);
 
 // Every block image of the project against the slot table it was encoded with.
 std::vector<GateFailure> VerifyBlockImages(const Project& project);
+
+// «выход 1 («A001»), выход 2 («O002»)»: the bound outputs of a block.
+Text BoundOutputsText(const BlockRecord& block);
+// Why the structure file does not describe a block, and that nothing goes there.
+Text UndescribedBlockReason(const BlockRecord& block, const DeviceMap& map);
 
 // One line: «Блок «КРЛ-1»: выход 1 (POP1) — … при ВОД 001=1, остальные входы 0».
 Text GateFailureLine(const GateFailure& failure);

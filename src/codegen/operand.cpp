@@ -1,6 +1,7 @@
 #include "codegen/operand.h"
 
 #include "logic/function_text.h"
+#include "model/recognition.h"
 #include "text/decimal_number.h"
 
 namespace {
@@ -34,14 +35,20 @@ std::optional<std::uint16_t> RegisterCode(const Text& name, std::uint16_t base)
 
 } // namespace
 
+bool InputHasCode(const BlockRecord& block, std::size_t side)
+{
+    const SignalRecord& input = block.inputs.at(side);
+    return BlockTypeGetsAddress(block.type) && block.address >= 1 && block.address < kMaxAddress &&
+           IsPresent(input.kind) && !Trim(input.text).empty() && !Trim(input.signalName).empty();
+}
+
 SignalCodes::SignalCodes(const Project& project)
 {
-    for (const BlockRecord& block : project.blocks) {
-        if (block.address < 1 || block.address > kMaxAddress)
-            continue;
-        codes_.emplace(Trim(block.inputs[0].signalName), static_cast<std::uint16_t>(2 * block.address - 2));
-        codes_.emplace(Trim(block.inputs[1].signalName), static_cast<std::uint16_t>(2 * block.address - 1));
-    }
+    for (const BlockRecord& block : project.blocks)
+        for (std::size_t side = 0; side < 2; ++side)
+            if (InputHasCode(block, side))
+                codes_.emplace(Trim(block.inputs[side].signalName),
+                               static_cast<std::uint16_t>(2 * block.address - 2 + side));
 }
 
 std::optional<std::uint16_t> SignalCodes::find(const Text& name) const

@@ -13,8 +13,13 @@
 #include <optional>
 #include <unordered_map>
 
+// Whether an input of a block stands in the structure file with a code: a
+// block of a described type (1..11) at an address from 1 to 110, an input
+// that is present, with a text and a signal name.
+bool InputHasCode(const BlockRecord& block, std::size_t side);
+
 // The operand codes of the block table's signals, looked up once: for each
-// trimmed signal name the code of the first record that has it (input 1
+// trimmed signal name the code of the first input that has one (input 1
 // before input 2). Valid while the block table stays as it is.
 class SignalCodes {
 public:

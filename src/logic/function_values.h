@@ -37,7 +37,7 @@ FunctionValues<typename Algebra::Value> EvaluateFunctions(const FunctionClosure&
             return result->second;
         if (auto input = algebra.input(argument))
             return *input;
-        throw std::logic_error("argument without value: " + ToUtf8(argument));
+        throw std::logic_error(ToUtf8(u"у аргумента «" + argument + u"» нет значения"));
     };
     FunctionValues<Value> values;
     for (const auto& parsed : closure.functions) {

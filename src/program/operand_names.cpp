@@ -83,3 +83,18 @@ Text OperandNotFoundMessage(const Text& name)
 {
     return u"Ошибка! Переменная " + name + u" не найдена!";
 }
+
+bool IsReservedOperandName(TextView name)
+{
+    if (name.empty())
+        return false;
+    switch (name[0]) {
+    case u'A':
+    case u'O':
+    case u'U':
+    case u'C':
+    case u'T':
+    case u'M': return true;
+    default: return name.starts_with(u"POP") || name.starts_with(u"SOT");
+    }
+}

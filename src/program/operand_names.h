@@ -41,3 +41,9 @@ bool IsMemoryCell(TextView name);
 
 // "Ошибка! Переменная " + name + " не найдена!"
 Text OperandNotFoundMessage(const Text& name);
+
+// A name that programs and function texts read as something other than a
+// signal: a function («A001», «U002»), a constant («C001»), a register
+// («TUR0», any name the encoder reads as one: Latin "T" or "M" first) or a
+// block output («POP1», «SOT2»). No sensor or input may carry one.
+bool IsReservedOperandName(TextView name);

@@ -10,6 +10,7 @@
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 #include "program/instruction.h"
+#include "support/described_blocks.h"
 #include "support/random_bound_project.h"
 #include "support/recording_dialogs.h"
 #include "support/signal_lists.h"
@@ -94,6 +95,7 @@ TEST(BlockImageCheck, ExampleProject)
             ++next;
         }
     ASSERT_GT(next, 0u);
+    DescribeBlocks(project);
     Tally tally;
     GenerateAndJudge(project, tally);
     EXPECT_EQ(static_cast<std::size_t>(tally.blocks), next);

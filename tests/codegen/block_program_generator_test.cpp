@@ -4,6 +4,7 @@
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 #include "program/program_text.h"
+#include "support/described_blocks.h"
 #include "support/recording_dialogs.h"
 #include "support/signal_lists.h"
 
@@ -34,6 +35,7 @@ Project ProjectWith(std::initializer_list<const char16_t*> functions)
         project.functions.push_back({text, {}});
     ListBlockSignals(project);
     EXPECT_TRUE(RebuildFunctionPrograms(project).empty());
+    DescribeBlocks(project);
     return project;
 }
 
@@ -82,6 +84,7 @@ TEST_P(OutputSources, BuildTheDescribedProgram)
         project.blocks[2].outputs[0].text = c.text1;
     if (!c.text2.empty())
         project.blocks[2].outputs[1].text = c.text2;
+    DescribeBlocks(project);
     RecordingDialogs dialogs;
     ASSERT_TRUE(GenerateBlockPrograms(project, dialogs));
     EXPECT_TRUE(dialogs.shown.empty());
@@ -228,6 +231,7 @@ TEST(GenerateBlockPrograms, LineLimit)
     for (const std::size_t lines : {std::size_t{405}, std::size_t{406}}) {
         Project project = ProjectWith({});
         for (std::size_t b = 10; b < kBlockTableSize; ++b) {
+            project.blocks[b].name = u"КСД-1 блок " + Decimal(static_cast<long long>(b));
             project.blocks[b].address = static_cast<std::uint8_t>(b + 1);
             for (std::size_t i = 0; i < 2; ++i)
                 project.blocks[b].inputs[i].signalName = u"ВОД " + ZeroPadded(static_cast<long long>(2 * b + i + 1), 3);
@@ -235,6 +239,7 @@ TEST(GenerateBlockPrograms, LineLimit)
         project.functions = {{WideFunction(u"A000", lines - 205), {}}, {WideFunction(u"O001", 200), {}}};
         ListBlockSignals(project);
         ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
+        DescribeBlocks(project);
         for (std::size_t b = 0; b < 3; ++b)
             project.blocks[b].codeLength = 450; // from an earlier run
         project.blocks[2].programList.emplace(ProgramText{u"ST1"});
@@ -296,6 +301,7 @@ TEST(GenerateBlockPrograms, BlocksBoundAlikeGetWhatEachGetsAlone)
     const auto project = [] {
         Project p = ProjectWith({u"A000{A(ВОД 001,ВОД 002)}", u"O001{O(A000,ВОД 003)}"});
         p.blocks[2].outputs[0].text = u"Запрет АПВ Q5";
+        DescribeBlocks(p);
         return p;
     };
     Project all = project();
@@ -340,14 +346,16 @@ TEST(VerifyBlockImages, FindsAWrongImageWithItsCombination)
 
 namespace {
 
-// 111 blocks, 100 functions of 200 sensors each (a window sliding over the
-// 222 sensors), every block bound on both outputs to two of them: every
+// 110 blocks (every network address the structure file has a place for),
+// 100 functions of 200 sensors each (a window sliding over the 220
+// sensors), every block bound on both outputs to two of them: every
 // program fits the line limit exactly, and every image passes the check
 // before the device. (Its time is measured in bench/.)
 TEST(GenerateBlockPrograms, LargestProjectFitsTheLineLimit)
 {
     Project project = ProjectWith({});
-    for (std::size_t b = 0; b < kBlockTableSize; ++b) {
+    constexpr std::size_t kAddressed = kBlockTableSize - 1;
+    for (std::size_t b = 0; b < kAddressed; ++b) {
         BlockRecord& block = project.blocks[b];
         block.name = u"Блок " + Decimal(static_cast<long long>(b));
         block.address = static_cast<std::uint8_t>(b + 1);
@@ -360,20 +368,21 @@ TEST(GenerateBlockPrograms, LargestProjectFitsTheLineLimit)
         const Text name = Text(f % 2 ? u"O" : u"A") + ZeroPadded(f, 3);
         Text text = name + u"{" + name.substr(0, 1) + u"(";
         for (int i = 0; i < 200; ++i)
-            text += (i ? u"," : u"") + Text(u"ВОД ") + ZeroPadded(f % 23 + i + 1, 3);
+            text += (i ? u"," : u"") + Text(u"ВОД ") + ZeroPadded(f % 21 + i + 1, 3);
         project.functions.push_back({text + u")}", {}});
     }
     ListBlockSignals(project);
     ASSERT_TRUE(RebuildFunctionPrograms(project).empty());
-    for (std::size_t b = 0; b < kBlockTableSize; ++b)
+    DescribeBlocks(project);
+    for (std::size_t b = 0; b < kAddressed; ++b)
         Bind(project, b, FunctionNameOf(project.functions[b % 100].text),
              FunctionNameOf(project.functions[(b + 1) % 100].text));
     RecordingDialogs dialogs;
     ASSERT_TRUE(GenerateBlockPrograms(project, dialogs));
     ASSERT_TRUE(dialogs.shown.empty());
-    ASSERT_EQ(project.generatedBlocks.size(), kBlockTableSize);
-    for (const BlockRecord& block : project.blocks)
-        ASSERT_EQ(block.programList->size(), 405u);
+    ASSERT_EQ(project.generatedBlocks.size(), kAddressed);
+    for (std::size_t b = 0; b < kAddressed; ++b)
+        ASSERT_EQ(project.blocks[b].programList->size(), 405u);
     EXPECT_TRUE(VerifyBlockImages(project).empty());
 }
 

@@ -5,6 +5,7 @@
 #include "codegen/program_image.h"
 #include "logic/function_program_rebuild.h"
 #include "program/program_text.h"
+#include "support/described_blocks.h"
 #include "support/recording_dialogs.h"
 #include "support/signal_lists.h"
 
@@ -35,6 +36,7 @@ Project GateProject(const std::vector<Text>& functions, const Text& output1, con
         project.functions.push_back({text, {}});
     ListBlockSignals(project);
     RebuildFunctionPrograms(project);
+    DescribeBlocks(project);
     return project;
 }
 
@@ -144,8 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                  u"",
                  {u"RED U001", u"SAV POP1", u"END"},
                  u"связан с функцией U001, которую нельзя использовать"},
-        GateCase{
-            "SensorOfABlockWithoutAddress", {}, u"ВОД 009", u"", {u"END"}, u"у сигнала «ВОД 009» нет кода операнда"}),
+        GateCase{"SensorOfABlockWithoutAddress",
+                 {},
+                 u"ВОД 009",
+                 u"",
+                 {u"END"},
+                 u"переменная «ВОД 009» в файле структуры не найдена"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Images whose words are not what the encoder writes.

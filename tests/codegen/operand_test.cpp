@@ -1,4 +1,5 @@
 #include "codegen/operand.h"
+#include "support/described_blocks.h"
 #include "support/recording_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,15 @@ Project MakeProject()
 {
     Project project;
     PlaceBlock(project, 0, 1, u"ВОД 001", u"ВОД 002");
-    PlaceBlock(project, 5, 111, u"МТЗ 003", u" ЗМН 004 ");
+    PlaceBlock(project, 5, 110, u"МТЗ 003", u" ЗМН 004 ");
+    PlaceBlock(project, 10, 111, u"ВОД 111", u"");      // no place in the structure file
     PlaceBlock(project, 7, 40, u"ВОД 001", u"ВОД 080"); // shares ВОД 001 with the first block
     PlaceBlock(project, 8, 0, u"ВОД 500", u"");         // no network address
     project.functions = {{u"A000{A(ВОД 001,ВОД 002)}", {}},
                          {u"U001{(T(A000),M(C001))УРОВ1}", {}},
                          {u"U002{(T(A000),M(C000))УРОВ10}", {}},
                          {u"U003{(T(A000),M(C000))УРОВ}", {}}};
+    DescribeBlocks(project);
     return project;
 }
 
@@ -48,26 +51,27 @@ TEST_P(ResolveOperandTable, GivesTheCodeOrReportsTheName)
         EXPECT_EQ(dialogs.texts(), std::vector<Text>{u"Ошибка! Переменная " + name + u" не найдена!"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, ResolveOperandTable,
-                         ::testing::Values(OperandCase{"ВОД 001", 0}, // input 1 at address 1; the first block decides
-                                           OperandCase{"ВОД 002", 1}, OperandCase{"МТЗ 003", 220},
-                                           OperandCase{"ЗМН 004", 221}, // input 2 at address 111, signal name trimmed
-                                           OperandCase{"ВОД 080", 79},
-                                           OperandCase{" ВОД 001", std::nullopt}, // the operand is not trimmed
-                                           OperandCase{"ВОД 500", std::nullopt},  // block without address
-                                           OperandCase{"A000", 222}, OperandCase{"O017", 222}, // first use takes slot 0
-                                           OperandCase{"MUR0", 322}, OperandCase{"MUR9", 331}, OperandCase{"TUR0", 332},
-                                           OperandCase{"TUR9", 341}, OperandCase{"TUR10", std::nullopt},
-                                           OperandCase{"TURx", std::nullopt}, OperandCase{"U001", 342},
-                                           OperandCase{"U002", 351}, OperandCase{"U003", std::nullopt},
-                                           OperandCase{"POP1", 352}, OperandCase{"SOT1", 353}, OperandCase{"POP2", 354},
-                                           OperandCase{"SOT2", 355}, OperandCase{"SOT12", std::nullopt},
-                                           OperandCase{"U077", std::nullopt}, OperandCase{"", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ResolveOperandTable,
+    ::testing::Values(OperandCase{"ВОД 001", 0}, // input 1 at address 1; the first block decides
+                      OperandCase{"ВОД 002", 1}, OperandCase{"МТЗ 003", 218},
+                      OperandCase{"ЗМН 004", 219},          // input 2 at address 110, signal name trimmed
+                      OperandCase{"ВОД 111", std::nullopt}, // an address the structure file has no place for
+                      OperandCase{"ВОД 080", 79}, OperandCase{" ВОД 001", std::nullopt}, // the operand is not trimmed
+                      OperandCase{"ВОД 500", std::nullopt},                              // block without address
+                      OperandCase{"A000", 222}, OperandCase{"O017", 222},                // first use takes slot 0
+                      OperandCase{"MUR0", 322}, OperandCase{"MUR9", 331}, OperandCase{"TUR0", 332},
+                      OperandCase{"TUR9", 341}, OperandCase{"TUR10", std::nullopt}, OperandCase{"TURx", std::nullopt},
+                      OperandCase{"U001", 342}, OperandCase{"U002", 351}, OperandCase{"U003", std::nullopt},
+                      OperandCase{"POP1", 352}, OperandCase{"SOT1", 353}, OperandCase{"POP2", 354},
+                      OperandCase{"SOT2", 355}, OperandCase{"SOT12", std::nullopt}, OperandCase{"U077", std::nullopt},
+                      OperandCase{"", std::nullopt}));
 
 TEST(ResolveOperand, UnknownBreakerFailureNameIsLookedUpAsOutputAndSignal)
 {
     Project project = MakeProject();
     PlaceBlock(project, 9, 12, u"U999", u"");
+    DescribeBlocks(project);
     FunctionSlotTable slots;
     RecordingDialogs dialogs;
     EXPECT_EQ(ResolveOperand(project, u"U999", slots, dialogs), 22);

@@ -1,4 +1,5 @@
 #include "codegen/program_image.h"
+#include "support/described_blocks.h"
 #include "support/recording_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ Project MakeProject()
     project.blocks[0].name = u"КРЛ";
     project.blocks[0].address = 1;
     project.blocks[0].inputs[0].signalName = u"ВОД 001";
+    DescribeBlocks(project);
     return project;
 }
 

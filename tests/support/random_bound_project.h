@@ -8,6 +8,7 @@
 
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
+#include "support/described_blocks.h"
 #include "support/signal_lists.h"
 
 #include <algorithm>
@@ -92,5 +93,6 @@ inline Project RandomBoundProject(std::mt19937& random)
     };
     for (int pair = 0; pair < 16; ++pair)
         project.blocks[3 + static_cast<std::size_t>(pair)].outputSources = {source(pair / 4), source(pair % 4)};
+    DescribeBlocks(project);
     return project;
 }
