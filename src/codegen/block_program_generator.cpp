@@ -67,9 +67,9 @@ std::optional<Text> UnusableSource(const BlockRecord& block, const std::set<Text
 std::vector<Text> SignalsUsed(const BlockFunctions& needed)
 {
     std::vector<Text> names;
+    std::set<Text> seen;
     auto add = [&](const Text& name) {
-        if (!NamesFunction(name) && !IsConstantArgument(name) &&
-            std::find(names.begin(), names.end(), name) == names.end())
+        if (!NamesFunction(name) && !IsConstantArgument(name) && seen.insert(name).second)
             names.push_back(name);
     };
     for (const auto& function : needed.functions.functions) {

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 
 namespace {
 
@@ -60,6 +61,23 @@ public:
     // The code of the one input that carries the name, as the structure file
     // places it; the encoder must have given the same.
     std::uint16_t signalCode(const Text& name) const
+    {
+        auto known = signalCodes_.find(name);
+        if (known == signalCodes_.end()) {
+            std::variant<std::uint16_t, ImageFault> found = ImageFault{};
+            try {
+                found = lookUpSignalCode(name);
+            } catch (const ImageFault& fault) {
+                found = fault;
+            }
+            known = signalCodes_.emplace(name, std::move(found)).first;
+        }
+        if (const auto* fault = std::get_if<ImageFault>(&known->second))
+            throw *fault;
+        return std::get<std::uint16_t>(known->second);
+    }
+
+    std::uint16_t lookUpSignalCode(const Text& name) const
     {
         const std::vector<InputPlace> places = InputsNamed(project_, name);
         if (places.size() > 1)
@@ -120,6 +138,7 @@ private:
     const Project& project_;
     DeviceMap map_;
     SignalCodes signals_;
+    mutable std::unordered_map<Text, std::variant<std::uint16_t, ImageFault>> signalCodes_; // by name, once
     std::vector<UnusableFunction> unusableFunctions_;
     std::set<std::size_t> unusable_;
 };
