@@ -105,3 +105,8 @@ unsigned ReadBlockGroups(Project& project, const Lines& lines, const BlockGroupR
     }
     return nextAddress;
 }
+
+std::size_t DescriptionLineOfInput(std::size_t blockIndex, std::size_t side)
+{
+    return blockIndex * kLinesPerBlockGroup + 2 + side;
+}

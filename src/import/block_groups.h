@@ -27,3 +27,7 @@ unsigned ReadBlockGroups(Project& project, const Lines& lines, const BlockGroupR
 
 // Number of block groups the lines start (an incomplete last group counts).
 std::size_t BlockGroupCount(const Lines& lines);
+
+// The 1-based line of a structure description that holds an input (five
+// lines a block: the block, input 1, input 2, output 1, output 2).
+std::size_t DescriptionLineOfInput(std::size_t blockIndex, std::size_t side);

@@ -1,6 +1,7 @@
 #include "import/diagram_import.h"
 
 #include "import/block_groups.h"
+#include "logic/signal_name_check.h"
 #include "model/structure_page.h"
 #include "model/text_file_notice.h"
 #include "text/control_characters.h"
@@ -93,8 +94,11 @@ bool ImportDiagramFile(Project& project, const Path& path, MessageSink& messages
     project.loadIncomplete = true;
     const unsigned nextAddress = ReadBlockGroups(project, *lines, DiagramRules(), path);
     SetTreeExpanded(project.tree, true);
+    if (RefuseReservedSignalNames(project, path, messages, &DescriptionLineOfInput))
+        return false;
     project.loadIncomplete = false;
     CheckAddressedBlockLimit(nextAddress, messages);
+    ReportSignalNameClashes(project, messages);
     return nextAddress <= kBlockTableSize;
 }
 

@@ -6,12 +6,14 @@
 #include "import/tarvel_names.h"
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
+#include "logic/signal_name_check.h"
 #include "model/structure_page.h"
 #include "model/text_file_notice.h"
 #include "program/operand_names.h"
 #include "text/file_error.h"
 
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -96,6 +98,36 @@ void DeriveOutputSources(Project& project)
 
 namespace {
 
+// A second binding of one output replaces the first (the later in the
+// output list stands); the engineer is told which two lines bind it and
+// which source the output kept.
+void ReportRepeatedBindings(const Project& project, const Lines& outputList, const Path& file, MessageSink& messages)
+{
+    auto keptSource = [&](const Text& outputText) {
+        for (const BlockRecord& block : project.blocks)
+            for (std::size_t k = 0; k < 2; ++k)
+                if (IsPresent(block.outputs[k].kind) && Trim(block.outputs[k].text) == outputText)
+                    return u"; действует «" + block.outputSources[k] + u"»";
+        return Text(u"; такого выхода в структуре нет");
+    };
+    std::map<Text, std::size_t> bound; // output text → the line that binds it
+    Text text;
+    for (std::size_t i = 0; i < outputList.size(); ++i) {
+        const Text& entry = outputList[i];
+        const long long equals = static_cast<long long>(Pos(u"=", entry));
+        if (equals == 0)
+            continue;
+        const Text outputText = Trim(Copy(entry, equals + 1, kToEnd));
+        if (const auto earlier = bound.find(outputText); earlier != bound.end())
+            text += u"\nвыход «" + outputText + u"»: строка " + Decimal(static_cast<long long>(earlier->second + 1)) +
+                    u" «" + outputList[earlier->second] + u"» и строка " + Decimal(static_cast<long long>(i + 1)) +
+                    u" «" + entry + u"»" + keptSource(outputText);
+        bound.insert_or_assign(outputText, i);
+    }
+    if (!text.empty())
+        messages.warning(u"Внимание! В файле " + QuotedPath(file) + u" один выход связан дважды:" + text);
+}
+
 // A companion that cannot be read is reported when the import reaches it,
 // after the structure; one that is not text refuses the whole import first.
 bool CompanionIsNotText(const Path& companion, MessageSink& messages)
@@ -124,7 +156,10 @@ bool ImportTarvelFile(Project& project, const Path& picked, MessageSink& message
     project.loadIncomplete = true;
     const unsigned nextAddress = ReadBlockGroups(project, *lines, TarvelRules(), picked);
     SetTreeExpanded(project.tree, true);
+    if (RefuseReservedSignalNames(project, picked, messages, &DescriptionLineOfInput))
+        return false;
     CheckAddressedBlockLimit(nextAddress, messages);
+    ReportSignalNameClashes(project, messages);
 
     const Lines outputList = ReadTextLinesNoting(companions.outputList, messages, kMaxDescriptionBytes);
     project.outputs.clear();
@@ -143,6 +178,7 @@ bool ImportTarvelFile(Project& project, const Path& picked, MessageSink& message
     }
     std::vector<Text> report = AddLogicFunctions(project, logic);
     DeriveOutputSources(project);
+    ReportRepeatedBindings(project, outputList, companions.outputList, messages);
     for (Text& line : UnresolvedBindings(project))
         report.push_back(std::move(line));
     project.loadIncomplete = false;

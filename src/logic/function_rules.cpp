@@ -65,7 +65,8 @@ private:
             return Text(u"определение функции УРОВ не распознано (ожидается (T(x),M(y))УРОВn)");
         const auto number = BreakerFailureNumber(text);
         if (!number || *number < 1 || *number > kMaxBreakerFailureNumber)
-            return Text(u"номер УРОВ должен быть от 1 до 10");
+            return u"номер УРОВ должен быть числом от 1 до 10, а после «))УРОВ» стоит «" +
+                   definition.substr(t + tail.size()) + u"»";
         if (const std::size_t holder = list_.firstNumbered(*number); holder < index_)
             return u"номер УРОВ" + Decimal(*number) + u" уже занят функцией " +
                    FunctionNameOf(project_.functions[holder].text);
@@ -110,7 +111,9 @@ std::optional<long> BreakerFailureNumber(const Text& text)
     if (FunctionKindOfName(FunctionNameOf(text)) != FunctionKind::breakerFailure)
         return std::nullopt;
     const Text definition = FunctionDefinitionOf(text);
-    const std::size_t at = definition.rfind(u"УРОВ");
+    // From the first "УРОВ", as the encoder and the builder read it: a text
+    // such as «(T(x),M(y))УРОВ1УРОВ2» has no number.
+    const std::size_t at = definition.find(u"УРОВ");
     if (at == Text::npos)
         return std::nullopt;
     const TextView digits = TextView(definition).substr(at + 4);

@@ -2,6 +2,7 @@
 
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
+#include "logic/signal_name_check.h"
 #include "model/structure_page.h"
 #include "model/text_file_notice.h"
 #include "persist/project_lock.h"
@@ -182,6 +183,8 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
     const Path uulPath = ProjectFile(folder, base, u".uul");
     const Lines uulLines = ReadTextLinesNoting(sources(uulPath), messages, kMaxProjectFileBytes);
     NamingTheFile(uulPath, [&] { ReadUulFileLines(uulLines, project); });
+    if (RefuseReservedSignalNames(project, uulPath, dialogs, &UulLineOfSignalName))
+        return std::nullopt;
     project.tree = TreeOfBlockTable(std::move(tree), treeError, treeLines, project);
     RestoreBlockNodeTexts(project.tree, project);
     RebuildAddressList(project);

@@ -113,3 +113,10 @@ void ReadUulFileLines(const Lines& lines, Project& project)
             block.programList.emplace();
     }
 }
+
+std::size_t UulLineOfSignalName(std::size_t blockIndex, std::size_t side)
+{
+    // Three counters, then 21 lines a block: name, type, four for each input
+    // and output (text, kind, code, signal name), two sources, the address.
+    return 3 + 21 * blockIndex + 2 + 4 * side + 4;
+}

@@ -15,3 +15,6 @@ Lines UulFileLines(const Project& project);
 // begins "строка N: ", for a file too short, a number that is not a decimal
 // 0..255 or a block count beyond the 111 records.
 void ReadUulFileLines(const Lines& lines, Project& project);
+
+// The 1-based line of the .uul file that holds the signal name of an input.
+std::size_t UulLineOfSignalName(std::size_t blockIndex, std::size_t side);
