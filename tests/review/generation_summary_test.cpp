@@ -96,6 +96,7 @@ TEST(GenerationSummary, WarnsOfSignalsNothingUsesAndOfLongPrograms)
     project->blockCount = 2;
     BlockRecord& sensors = project->blocks[0];
     sensors.name = u"КСД-1 Ячейка";
+    sensors.type = BlockType::sensorBlock1;
     sensors.address = 1;
     sensors.inputs[0] = {u"ВОД-1 отсек", SignalKind::sensor, u"FOS001", u"ВОД 001"};
     sensors.inputs[1] = {u"МТЗ 1", SignalKind::tripInput, u"MTZ001", u"МТЗ 001"};
@@ -104,7 +105,9 @@ TEST(GenerationSummary, WarnsOfSignalsNothingUsesAndOfLongPrograms)
     project->discreteInputs.add(u"МТЗ 001");
     BlockRecord& relay = project->blocks[1];
     relay.name = u"КРЛ-1 Q1";
+    relay.type = BlockType::outputBlock1;
     relay.address = 2;
+    project->addressedCount = 2;
     relay.outputs[0] = {u"Откл Q1", SignalKind::trip, {}, {}};
     relay.programList.emplace();
     relay.outputSources[0] = u"ВОД 001";

@@ -76,7 +76,7 @@ TEST(OfflineCheck, ShowsNothingWithoutACleanGenerationOfTheProjectAsItIs)
     EXPECT_FALSE(check.unavailableReason);
     EXPECT_EQ(check.fingerprint.size(), 8u);
     EXPECT_EQ(check.inputs.front().name, u"ВОД 001");
-    EXPECT_EQ(check.inputs.front().origin, u"блок «Блок 0», адрес 001, вход 1: «»");
+    EXPECT_EQ(check.inputs.front().origin, u"блок «Блок 0», адрес 001, вход 1: «ВОД 001»");
 
     project.blocks[3].outputSources[0] = project.blocks[3].outputSources[0] == u"ВОД 001" ? u"ВОД 002" : u"ВОД 001";
     check = PrepareOfflineCheck(project);
