@@ -60,7 +60,8 @@ int main()
                 outcome = {};
             failures += outcome.clean ? 0 : 1;
             std::printf("%4d  %-22s  %6s  %10.1f  %12.1f\n", n, pairsFirst ? "OR of pairs" : "OR of inputs",
-                        outcome.clean ? "yes" : "NO", outcome.seconds * 1000, usage.ru_maxrss / 1024.0);
+                        outcome.clean ? "yes" : "NO", outcome.seconds * 1000,
+                        static_cast<double>(usage.ru_maxrss) / 1024.0);
         }
     return failures == 0 ? 0 : 1;
 }
