@@ -62,18 +62,18 @@ std::optional<ReservedSignalName> FindReservedSignalName(const Project& project)
     return std::nullopt;
 }
 
-bool RefuseReservedSignalNames(const Project& project, const std::filesystem::path& file, MessageSink& dialogs,
+bool RefuseReservedSignalNames(const Project& project, const std::filesystem::path& file, MessageSink& messages,
                                std::size_t (*lineOf)(std::size_t blockIndex, std::size_t side))
 {
     const auto reserved = FindReservedSignalName(project);
     if (!reserved)
         return false;
-    dialogs.error(reserved->message + u"\nФайл " + QuotedPath(file) + u", строка " +
+    messages.error(reserved->message + u"\nФайл " + QuotedPath(file) + u", строка " +
                   Decimal(static_cast<long long>(lineOf(reserved->place.blockIndex, reserved->place.side))));
     return true;
 }
 
-void ReportSignalNameClashes(const Project& project, MessageSink& dialogs)
+void ReportSignalNameClashes(const Project& project, MessageSink& messages)
 {
     const std::vector<Text> names = ClashingSignalNames(project);
     if (names.empty())
@@ -82,5 +82,5 @@ void ReportSignalNameClashes(const Project& project, MessageSink& dialogs)
                 u"генерироваться не будут, пока входы не переименованы:";
     for (const Text& name : names)
         text += u"\n" + SignalClashMessage(project, name).substr(Text(u"Ошибка! ").size());
-    dialogs.warning(text);
+    messages.warning(text);
 }

@@ -37,8 +37,8 @@ std::optional<ReservedSignalName> FindReservedSignalName(const Project& project)
 
 // True, after an error naming the file's line, when an input got a reserved
 // name. lineOf: the 1-based line of the file that gave the input its name.
-bool RefuseReservedSignalNames(const Project& project, const std::filesystem::path& file, MessageSink& dialogs,
+bool RefuseReservedSignalNames(const Project& project, const std::filesystem::path& file, MessageSink& messages,
                                std::size_t (*lineOf)(std::size_t blockIndex, std::size_t side));
 
 // One warning for every name that two or more inputs carry.
-void ReportSignalNameClashes(const Project& project, MessageSink& dialogs);
+void ReportSignalNameClashes(const Project& project, MessageSink& messages);

@@ -183,7 +183,7 @@ std::optional<Project> ReadProjectFilesFrom(const Path& chosenFile, const Projec
     const Path uulPath = ProjectFile(folder, base, u".uul");
     const Lines uulLines = ReadTextLinesNoting(sources(uulPath), messages, kMaxProjectFileBytes);
     NamingTheFile(uulPath, [&] { ReadUulFileLines(uulLines, project); });
-    if (RefuseReservedSignalNames(project, uulPath, dialogs, &UulLineOfSignalName))
+    if (RefuseReservedSignalNames(project, uulPath, messages, &UulLineOfSignalName))
         return std::nullopt;
     project.tree = TreeOfBlockTable(std::move(tree), treeError, treeLines, project);
     RestoreBlockNodeTexts(project.tree, project);
