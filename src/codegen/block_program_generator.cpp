@@ -148,7 +148,7 @@ BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, M
         return BlockOutcome::generated;
     }
     if (!run.gate.deviceMap().describes(block)) {
-        dialogs.error(UndescribedBlockMessage(block, run.gate.deviceMap()));
+        messages.error(UndescribedBlockMessage(block, run.gate.deviceMap()));
         return BlockOutcome::skipped;
     }
     if (UnusableSource(block, run.unusable))
@@ -164,8 +164,8 @@ BlockOutcome GenerateBlock(Project& project, std::size_t blockIndex, Run& run, M
     }
     for (const Text& name : SignalsUsed(*needed.block))
         if (run.clashing.contains(name)) {
-            dialogs.error(SignalClashMessage(project, name) + u" Блок «" + block.name + u"» (" +
-                          BoundOutputsText(block) + u") остаётся без программы.");
+            messages.error(SignalClashMessage(project, name) + u" Блок «" + block.name + u"» (" +
+                           BoundOutputsText(block) + u") остаётся без программы.");
             return BlockOutcome::skipped;
         }
     ProgramText program = BuildDescribedBlockProgram(project, block);

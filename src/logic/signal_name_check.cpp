@@ -69,7 +69,7 @@ bool RefuseReservedSignalNames(const Project& project, const std::filesystem::pa
     if (!reserved)
         return false;
     messages.error(reserved->message + u"\nФайл " + QuotedPath(file) + u", строка " +
-                  Decimal(static_cast<long long>(lineOf(reserved->place.blockIndex, reserved->place.side))));
+                   Decimal(static_cast<long long>(lineOf(reserved->place.blockIndex, reserved->place.side))));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "app/function_editor.h"
+#include "support/lent_bridge.h"
 
 #include <QTableWidget>
 
@@ -67,13 +68,58 @@ private slots:
                  (QStringList{QStringLiteral("КРЛ-1 Ввод Q1"), QStringLiteral("КРЛ-1 Линия Q2")}));
     }
 
+    // Block tables the device cannot take as they stand: "Генерировать" says
+    // why, and "Записать" then sends nothing; an output bound twice is only
+    // a warning, and that project is written.
+    void generateAndWriteFollowTheDeviceMap_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("clean");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("blocks without an address")
+            << "kcu_knp" << false
+            << QStringLiteral("Блок «КЦУ Центральный блок», выход 1 («A000»): блока нет в файле структуры");
+        QTest::newRow("two sensors of one name")
+            << "same_name" << false << QStringLiteral("Имя сигнала «ВОД 001» носят несколько входов");
+        QTest::newRow("malformed breaker-failure number")
+            << "urov_number" << false << QStringLiteral("после «))УРОВ» стоит «1УРОВ2»");
+        QTest::newRow("output bound twice")
+            << "bound_twice" << true << QStringLiteral("строка 1 «A000=Откл Q1» и строка 2 «O001=Откл Q1»");
+    }
+
+    void generateAndWriteFollowTheDeviceMap()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, clean);
+        QFETCH(QString, said);
+        WindowFixture f;
+        SimulatedControlBlock block;
+        f.window->setBridgeFactory([&block] { return std::make_unique<LentBridge>(block); });
+        f.dialogs->textFile = std::string(MT_FIXTURES "/device_map/") + fixture.toStdString() + ".txt";
+        f.click(ObjectName::ImportTarvelButton);
+        f.click(ObjectName::GenerateButton);
+        QStringList shown;
+        for (const Text& text : f.dialogs->texts())
+            shown << QString::fromStdU16String(text);
+        QVERIFY2(shown.join('\n').contains(said), qPrintable(shown.join('\n')));
+        QVERIFY(!shown.join('\n').contains(QStringLiteral("not a valid")));
+        QCOMPARE(f.listTexts(ObjectName::GeneratedBlockList).isEmpty(), !clean);
+
+        f.click(ObjectName::WriteButton);
+        QCOMPARE(block.framesReceived() > 0, clean);
+    }
+
     void missingCompanionGoesThroughTheGeneralReport()
     {
         WindowFixture f;
         f.dialogs->textFile = std::string(MT_EXAMPLES "/switchboard.txt"); // no .vyh beside it
         f.click(ObjectName::ImportTarvelButton);
-        QCOMPARE(f.dialogs->shown.size(), std::size_t(1));
-        QCOMPARE(f.dialogs->shown[0].title, Text(u"mini_Tarvel"));
+        // Read by the Tarvel rules, this description's sensors all get the
+        // name «00», which the import reports first.
+        QCOMPARE(f.dialogs->shown.size(), std::size_t(2));
+        QVERIFY(f.dialogs->shown[0].text.starts_with(u"Внимание! Одно имя сигнала получили несколько входов"));
+        QCOMPARE(f.dialogs->shown[1].title, Text(u"mini_Tarvel"));
+        QVERIFY(f.dialogs->shown[1].text.starts_with(u"Не удалось открыть файл"));
         QCOMPARE(f.find<QTableWidget>(ObjectName::AddressList)->rowCount(), 11); // the structure stays
         QVERIFY(f.listTexts(ObjectName::FunctionList).isEmpty());
     }

@@ -33,7 +33,7 @@ TEST(FrameImages, FramesThatDoNotCarryTheImagesAreRefused)
     EXPECT_EQ(ImagesOfFrames(corrupt, *project).problem, u"кадр 2: неверная контрольная сумма");
 
     project->blocks[1].address = 7; // the frames still go to address 2
-    EXPECT_EQ(ImagesOfFrames(sequence, *project).problem, u"образ блока «Блок» не отправляется на его адрес");
+    EXPECT_EQ(ImagesOfFrames(sequence, *project).problem, u"образ блока «КРЛ» не отправляется на его адрес");
 
     project = SampleProject();
     project->blocks[1].codeLength = 0; // frames for an image no block holds

@@ -22,7 +22,8 @@ inline std::vector<std::uint8_t> PatternBytes(std::size_t size)
 
 inline void SetImage(BlockRecord& block, std::uint8_t address, std::uint16_t codeLength, std::uint16_t seed)
 {
-    block.name = u"Блок";
+    block.name = u"КРЛ";
+    block.type = BlockType::outputBlock1;
     block.address = address;
     block.codeLength = codeLength;
     for (std::size_t k = 0; k < kMaxCodeWords; ++k)
@@ -33,7 +34,8 @@ inline void SetImage(BlockRecord& block, std::uint8_t address, std::uint16_t cod
 // start line, AND lines over signal codes (as varied as PatternBytes), END.
 inline void SetProgramImage(BlockRecord& block, std::uint8_t address, std::uint16_t codeLength, unsigned seed)
 {
-    block.name = u"Блок";
+    block.name = u"КРЛ";
+    block.type = BlockType::outputBlock1;
     block.address = address;
     block.codeLength = codeLength;
     const std::size_t instructions = codeLength / 10 * 9;
@@ -49,16 +51,31 @@ inline void SetProgramImage(BlockRecord& block, std::uint8_t address, std::uint1
     std::copy(words.begin(), words.end(), block.codeWords.begin());
 }
 
-// Structure file of 31 bytes (frames 0 to 3), block table entry 0 at address
-// 5 with 10 words (frames 4 and 5), entry 1 at address 2 with 50 words
-// (frames 6 to 12); 13 frames in all.
+// A structure file of 40 bytes (four frames) that describes a КРЛ-1 block
+// named «КРЛ», with no inputs or outputs, at network addresses 1 to 5: the
+// five pointers share one entry, and the name follows it.
+inline std::vector<std::uint8_t> SampleStructureFile()
+{
+    constexpr std::uint16_t entry = 0x0800 + 24;
+    constexpr std::uint16_t name = entry + 12;
+    std::vector<std::uint8_t> bytes = {0x0C, 0x08, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0x0E, 0x08};
+    for (int address = 1; address <= 5; ++address)
+        bytes.insert(bytes.end(), {entry & 0xFF, entry >> 8});
+    bytes.insert(bytes.end(), {0x50, 0, name & 0xFF, name >> 8, 0, 0, 0, 0, 0, 0, 0, 0});
+    bytes.insert(bytes.end(), {3, 0xCA, 0xD0, 0xCB}); // «КРЛ» in Windows-1251
+    return bytes;
+}
+
+// The structure file in frames 0 to 3, block table entry 0 at address 5 with
+// 10 words (frames 4 and 5), entry 1 at address 2 with 50 words (frames 6 to
+// 12); 13 frames in all.
 inline std::unique_ptr<Project> SampleProject()
 {
     auto project = std::make_unique<Project>();
-    project->structureFile = PatternBytes(31);
+    project->structureFile = SampleStructureFile();
     SetProgramImage(project->blocks[0], 5, 10, 3);
     SetProgramImage(project->blocks[1], 2, 50, 66);
-    project->generatedBlocks = {u"Блок"};
+    project->generatedBlocks = {u"КРЛ"};
     project->lastGeneration = GenerationRecord{CaptureGenerationInputs(*project), {}, {}};
     return project;
 }

@@ -43,8 +43,9 @@ struct PtyWrite {
 TEST(TtyBridge, WriteOverAPseudoTerminalFillsTheSimulatedMemory)
 {
     PtyWrite w;
-    // Every byte value, so a terminal not in raw mode would spoil some.
-    w.project->structureFile = PatternBytes(256);
+    // Every byte value after the description, so a terminal not in raw mode would spoil some.
+    const std::vector<std::uint8_t> every = PatternBytes(256);
+    w.project->structureFile.insert(w.project->structureFile.end(), every.begin(), every.end());
     EXPECT_EQ(w.run(), std::vector{kWriteFinishedMessage});
     EXPECT_TRUE(w.outcome->complete);
     std::vector<std::uint8_t> stored;
@@ -57,7 +58,7 @@ TEST(TtyBridge, WriteOverAPseudoTerminalFillsTheSimulatedMemory)
     const auto& image = w.project->blocks[1].codeWords;
     EXPECT_EQ(w.block.programWords(2, 50),
               std::vector<std::optional<std::uint16_t>>(image.begin(), image.begin() + 50));
-    EXPECT_EQ(w.block.framesReceived(), 26u + 2 + 7);
+    EXPECT_EQ(w.block.framesReceived(), (w.project->structureFile.size() + 9) / 10 + 2 + 7);
 }
 
 TEST(TtyBridge, UnpluggedMidWriteEndsWithTheDeviceError)
@@ -87,7 +88,7 @@ TEST(TtyBridge, ErrorReplyOverThePseudoTerminalAsksToSkip)
     EXPECT_TRUE(texts[0].starts_with(u"Превышено время ожидания ответа! Пропустить блок?\n")) << ToUtf8(texts[0]);
     EXPECT_TRUE(w.block.programMemory(5).empty());
     EXPECT_EQ(w.block.programMemory(2).size(), 2 * 56u);
-    EXPECT_EQ(w.outcome->skippedBlocks, std::vector<Text>{u"«Блок» (адрес 005) — в блоке прежняя программа"});
+    EXPECT_EQ(w.outcome->skippedBlocks, std::vector<Text>{u"«КРЛ» (адрес 005) — в блоке прежняя программа"});
 }
 
 // Only a terminal counts as the control block's port, and the message after

@@ -13,19 +13,11 @@ namespace {
 
 using Kind = SimulatedControlBlock::Fault::Kind;
 
-// The sample project with names that tell the blocks apart: frames 0-3 carry
-// the structure file, 4-5 the block at address 5, 6-12 the block at address 2.
-std::unique_ptr<Project> NamedSample()
-{
-    auto project = SampleProject();
-    project->blocks[0].name = u"Ввод";
-    project->blocks[1].name = u"Отходящая";
-    project->lastGeneration = GenerationRecord{CaptureGenerationInputs(*project), {}, {}};
-    return project;
-}
-
-const Text kInput = u"«Ввод» (адрес 005)";
-const Text kFeeder = u"«Отходящая» (адрес 002)";
+// The sample project: frames 0-3 carry the structure file, 4-5 the block at
+// address 5, 6-12 the block at address 2; both blocks are «КРЛ», told apart
+// by their addresses.
+const Text kInput = u"«КРЛ» (адрес 005)";
+const Text kFeeder = u"«КРЛ» (адрес 002)";
 using Labels = std::vector<Text>;
 
 struct EndCase {
@@ -186,7 +178,7 @@ class WriteEnd : public testing::TestWithParam<EndCase> {};
 TEST_P(WriteEnd, SaysWhatTheDeviceHolds)
 {
     const EndCase& c = GetParam();
-    auto project = NamedSample();
+    auto project = SampleProject();
     SimulatedControlBlock block;
     RecordingDialogs dialogs;
     dialogs.yesNoAnswers = c.answers;
@@ -243,43 +235,43 @@ const std::vector<SkipCase> kSkips = {
     {"FirstFrameOfABlock",
      {{4, 5}},
      {true},
-     {u"КЦУ не принял кадр: блок «Ввод» (адрес 005)."},
+     {u"КЦУ не принял кадр: блок «КРЛ» (адрес 005)."},
      u"Запись выполнена не полностью: часть кадров пропущена.\n"
      u"Сейчас в устройстве:\n"
      u"– файл конфигурации записан полностью;\n"
-     u"– программы записаны полностью: «Отходящая» (адрес 002);\n"
-     u"– программы пропущены после отказа КЦУ: «Ввод» (адрес 005) — в блоке прежняя программа.\n"
+     u"– программы записаны полностью: «КРЛ» (адрес 002);\n"
+     u"– программы пропущены после отказа КЦУ: «КРЛ» (адрес 005) — в блоке прежняя программа.\n"
      u"Конфигурацию необходимо записать заново."},
     {"InsideTheLastBlock",
      {{9, 1}},
      {true},
-     {u"КЦУ не принял кадр: блок «Отходящая» (адрес 002)."},
+     {u"КЦУ не принял кадр: блок «КРЛ» (адрес 002)."},
      u"Запись выполнена не полностью: часть кадров пропущена.\n"
      u"Сейчас в устройстве:\n"
      u"– файл конфигурации записан полностью;\n"
-     u"– программы записаны полностью: «Ввод» (адрес 005);\n"
-     u"– программы пропущены после отказа КЦУ: «Отходящая» (адрес 002) — в блоке смесь прежней и новой "
+     u"– программы записаны полностью: «КРЛ» (адрес 005);\n"
+     u"– программы пропущены после отказа КЦУ: «КРЛ» (адрес 002) — в блоке смесь прежней и новой "
      u"программы.\n"
      u"Конфигурацию необходимо записать заново."},
     {"TheStructureFileThenABlock",
-     {{1, 3}, {2, 3}}, // the second: frame 4, the first of «Ввод»
+     {{1, 3}, {2, 3}}, // the second: frame 4, the first of the block at address 5
      {true, true},
-     {u"КЦУ не принял кадр: файл структуры.", u"КЦУ не принял кадр: блок «Ввод» (адрес 005)."},
+     {u"КЦУ не принял кадр: файл структуры.", u"КЦУ не принял кадр: блок «КРЛ» (адрес 005)."},
      u"Запись выполнена не полностью: часть кадров пропущена.\n"
      u"Сейчас в устройстве:\n"
      u"– файл конфигурации пропущен после отказа КЦУ, записан частично: в нём смесь прежнего и нового;\n"
-     u"– программы записаны полностью: «Отходящая» (адрес 002);\n"
-     u"– программы пропущены после отказа КЦУ: «Ввод» (адрес 005) — в блоке прежняя программа.\n"
+     u"– программы записаны полностью: «КРЛ» (адрес 002);\n"
+     u"– программы пропущены после отказа КЦУ: «КРЛ» (адрес 005) — в блоке прежняя программа.\n"
      u"Конфигурацию необходимо записать заново."},
     {"SkippedThenRefused",
-     {{0, 2}, {3, 2}}, // the second: frame 6, the first of «Отходящая»
+     {{0, 2}, {3, 2}}, // the second: frame 6, the first of the block at address 2
      {true, false},
-     {u"КЦУ не принял кадр: файл структуры.", u"КЦУ не принял кадр: блок «Отходящая» (адрес 002)."},
+     {u"КЦУ не принял кадр: файл структуры.", u"КЦУ не принял кадр: блок «КРЛ» (адрес 002)."},
      u"Запись прервана.\n"
      u"Сейчас в устройстве:\n"
      u"– файл конфигурации пропущен после отказа КЦУ, в устройстве прежний;\n"
-     u"– программы записаны полностью: «Ввод» (адрес 005);\n"
-     u"– программы не тронуты, в блоках прежние: «Отходящая» (адрес 002).\n"
+     u"– программы записаны полностью: «КРЛ» (адрес 005);\n"
+     u"– программы не тронуты, в блоках прежние: «КРЛ» (адрес 002).\n"
      u"Конфигурацию необходимо записать заново."},
 };
 
@@ -288,7 +280,7 @@ class SkipOutcome : public testing::TestWithParam<SkipCase> {};
 TEST_P(SkipOutcome, NamesWhatWasWrittenAndWhatWasSkipped)
 {
     const SkipCase& c = GetParam();
-    auto project = NamedSample();
+    auto project = SampleProject();
     SimulatedControlBlock block;
     for (const auto& [frame, code] : c.refused)
         block.setFault(frame, {Kind::errorCode, code, {}});
@@ -312,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Skips, SkipOutcome, testing::ValuesIn(kSkips),
 
 TEST(WriteOutcome, AStopInsideABlockNamesItAsAMixture)
 {
-    auto project = NamedSample();
+    auto project = SampleProject();
     SimulatedControlBlock block;
     bool stop = false;
     block.setFrameArrived([&stop](std::size_t i) { stop = stop || i == 8; });
@@ -323,9 +315,9 @@ TEST(WriteOutcome, AStopInsideABlockNamesItAsAMixture)
     EXPECT_EQ(dialogs.texts(), std::vector<Text>{u"Запись остановлена.\n"
                                                  u"Сейчас в устройстве:\n"
                                                  u"– файл конфигурации записан полностью;\n"
-                                                 u"– программы записаны полностью: «Ввод» (адрес 005);\n"
+                                                 u"– программы записаны полностью: «КРЛ» (адрес 005);\n"
                                                  u"– программы записаны частично, в блоках теперь смесь прежней и "
-                                                 u"новой программы: «Отходящая» (адрес 002).\n"
+                                                 u"новой программы: «КРЛ» (адрес 002).\n"
                                                  u"Конфигурацию необходимо записать заново."});
     EXPECT_EQ(block.framesReceived(), 9u);
 }
@@ -335,7 +327,7 @@ TEST(WriteOutcome, AStopInsideABlockNamesItAsAMixture)
 TEST(WriteOutcome, AWriteThatCannotOpenThePortSaysOnlyThatItSentNothing)
 {
     for (const BridgeStatus status : {BridgeStatus::busy, BridgeStatus::permissionDenied}) {
-        auto project = NamedSample();
+        auto project = SampleProject();
         SimulatedControlBlock block;
         block.setOpenResult(status);
         RecordingDialogs dialogs;
@@ -350,7 +342,7 @@ TEST(WriteOutcome, AWriteThatCannotOpenThePortSaysOnlyThatItSentNothing)
 
 TEST(WriteOutcome, ARefusedFrameNotSkippedLeavesTheEarlierConfiguration)
 {
-    auto project = NamedSample();
+    auto project = SampleProject();
     SimulatedControlBlock block;
     block.setFault(0, {Kind::errorCode, 4, {}});
     RecordingDialogs dialogs;
@@ -363,7 +355,7 @@ TEST(WriteOutcome, ARefusedFrameNotSkippedLeavesTheEarlierConfiguration)
 
 TEST(WriteOutcome, ACompleteWriteNamesTheConfigurationWritten)
 {
-    auto project = NamedSample();
+    auto project = SampleProject();
     SimulatedControlBlock block;
     RecordingDialogs dialogs;
     const std::optional<WriteOutcome> outcome = WriteConfiguration(*project, block, dialogs);
