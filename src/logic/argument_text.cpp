@@ -1,6 +1,6 @@
 #include "logic/argument_text.h"
 
-#include "text/decimal_number.h"
+#include "logic/function_definition.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -29,9 +29,8 @@ std::vector<Text> ArgumentsInDefinitionOrder(TextView arguments)
     return tokens;
 }
 
-std::vector<ArgumentAtPosition> ArgumentsInProcessingOrder(TextView arguments)
+std::vector<ArgumentAtPosition> ArgumentsInProcessingOrder(std::vector<Text> tokens)
 {
-    std::vector<Text> tokens = ArgumentsInDefinitionOrder(arguments);
     const auto functions = static_cast<std::size_t>(
         std::count_if(tokens.begin(), tokens.end(), [](const Text& token) { return NamesFunction(token); }));
     std::reverse(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(functions));
@@ -41,6 +40,11 @@ std::vector<ArgumentAtPosition> ArgumentsInProcessingOrder(TextView arguments)
         ordered[position].argument = std::move(tokens[position]);
     }
     return ordered;
+}
+
+std::vector<ArgumentAtPosition> ArgumentsInProcessingOrder(TextView arguments)
+{
+    return ArgumentsInProcessingOrder(ArgumentsInDefinitionOrder(arguments));
 }
 
 ArgumentAtPosition ArgumentAt(TextView arguments, std::size_t position)
@@ -53,16 +57,5 @@ ArgumentAtPosition ArgumentAt(TextView arguments, std::size_t position)
 
 BreakerFailureInputs SplitBreakerFailureDefinition(TextView arguments)
 {
-    Text s(arguments);
-    BreakerFailureInputs inputs;
-    inputs.tInput = Copy(s, 3, static_cast<long long>(Pos(u",", s)) - 4);
-    Delete(s, 1, static_cast<long long>(Pos(u",", s)));
-    inputs.mInput = Copy(s, 3, static_cast<long long>(Pos(u")", s)) - 3);
-    Delete(s, 1, static_cast<long long>(Pos(u")", s)) + 1);
-    Delete(s, 1, 4);
-    const auto number = ParseDecimal(s);
-    if (!number)
-        throw std::invalid_argument("'" + ToUtf8(s) + "' is not a valid integer value");
-    inputs.number = *number;
-    return inputs;
+    return DefinitionOfFunctionText(u"U000{(" + Text(arguments) + u"}").breakerFailure;
 }

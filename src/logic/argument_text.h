@@ -18,6 +18,8 @@ struct ArgumentAtPosition {
 // The arguments in processing order: the function arguments (which stand
 // first) from the last to the first, then the others in their order.
 std::vector<ArgumentAtPosition> ArgumentsInProcessingOrder(TextView arguments);
+// The same order over arguments given in the order they are written.
+std::vector<ArgumentAtPosition> ArgumentsInProcessingOrder(std::vector<Text> arguments);
 // The one at position; {} past the last.
 ArgumentAtPosition ArgumentAt(TextView arguments, std::size_t position);
 
@@ -30,6 +32,7 @@ struct BreakerFailureInputs {
     long number = 0; // the УРОВ number; its registers are TUR/MUR number − 1
 };
 
-// Throws std::invalid_argument, with the run time's integer-conversion
-// message, when no decimal number follows "УРОВ".
+// The inputs and number of «T(x),M(y))УРОВn», read as a whole function
+// text is; throws FunctionTextError (a std::invalid_argument) when the text
+// is no such definition.
 BreakerFailureInputs SplitBreakerFailureDefinition(TextView arguments);

@@ -7,22 +7,6 @@
 
 namespace {
 
-ParsedFunction ParseFunction(const Text& name, const Text& definition)
-{
-    ParsedFunction parsed;
-    parsed.name = name;
-    const Text arguments = Copy(definition, 2, static_cast<long long>(definition.size()));
-    const auto kind = FunctionKindOfName(name);
-    if (!kind)
-        throw std::invalid_argument("function name of no known kind: " + ToUtf8(name));
-    parsed.kind = *kind;
-    if (*kind == FunctionKind::breakerFailure)
-        parsed.breakerFailure = SplitBreakerFailureDefinition(arguments);
-    else
-        parsed.arguments = ArgumentsInDefinitionOrder(arguments);
-    return parsed;
-}
-
 class ClosureCollector {
 public:
     ClosureCollector(ParsedEntries& entries, const std::vector<FunctionEntry>& functions)
@@ -94,8 +78,7 @@ const std::shared_ptr<const ParsedFunction>& ParsedEntries::at(std::size_t index
     auto& parsed = parsed_.at(index);
     if (!parsed) {
         const Text& text = functions_[index].text;
-        parsed =
-            std::make_shared<const ParsedFunction>(ParseFunction(FunctionNameOf(text), FunctionDefinitionOf(text)));
+        parsed = std::make_shared<const ParsedFunction>(DefinitionOfFunctionText(text));
     }
     return parsed;
 }

@@ -7,7 +7,7 @@
 // it, the way the function editor builds the list.
 #pragma once
 
-#include "logic/argument_text.h"
+#include "logic/function_definition.h"
 #include "model/project.h"
 #include "program/operand_names.h"
 
@@ -15,12 +15,7 @@
 #include <optional>
 #include <vector>
 
-struct ParsedFunction {
-    Text name;
-    FunctionKind kind = FunctionKind::AND;
-    std::vector<Text> arguments;         // AND and OR, in definition order
-    BreakerFailureInputs breakerFailure; // УРОВ
-};
+using ParsedFunction = FunctionDefinition;
 
 struct FunctionClosure {
     // Every function needed, each after the functions it uses; the function
@@ -46,8 +41,8 @@ private:
     std::vector<std::shared_ptr<const ParsedFunction>> parsed_;
 };
 
-// Throws std::invalid_argument for a name of no known kind and for a
-// breaker-failure definition without its number.
+// Throws FunctionTextError (a std::invalid_argument) for an entry whose
+// text defines no function.
 ClosureLookup CollectFunctionClosure(const std::vector<FunctionEntry>& functions, const Text& name);
 ClosureLookup CollectFunctionClosure(ParsedEntries& entries, const std::vector<FunctionEntry>& functions,
                                      const Text& name);

@@ -1,6 +1,7 @@
 #include "logic/function_editor.h"
 
 #include "logic/argument_text.h"
+#include "logic/function_definition.h"
 #include "logic/function_program_rebuild.h"
 #include "logic/function_text.h"
 #include "text/decimal_number.h"
@@ -299,18 +300,16 @@ void ChangeFunction(const Project& project, FunctionEditorState& editor, std::si
 {
     editor.arguments.clear();
     editor.mInputs.clear();
-    const Text& text = project.functions.at(index).text;
-    const Text name = FunctionNameOf(text);
-    const Text arguments = Copy(FunctionDefinitionOf(text), 2, static_cast<long long>(text.size()));
-    const char16_t letter = name.empty() ? u'\0' : name[0];
+    const FunctionDefinition definition = DefinitionOfFunctionText(project.functions.at(index).text);
+    const Text& name = definition.name;
     editor.editedBreakerFailureNumber = 0;
     editor.breakerFailureNumberTaken.clear();
-    if (letter == u'A' || letter == u'O') {
-        editor.kind = letter == u'A' ? FunctionKind::AND : FunctionKind::OR;
-        AddArguments(editor.arguments, ArgumentsInDefinitionOrder(arguments));
-    } else if (letter == u'U') {
+    if (definition.kind != FunctionKind::breakerFailure) {
+        editor.kind = definition.kind;
+        AddArguments(editor.arguments, definition.arguments);
+    } else {
         editor.kind = FunctionKind::breakerFailure;
-        const BreakerFailureInputs inputs = SplitBreakerFailureDefinition(arguments);
+        const BreakerFailureInputs& inputs = definition.breakerFailure;
         AddArguments(editor.arguments, {inputs.tInput});
         AddArguments(editor.mInputs, {inputs.mInput});
         editor.editedBreakerFailureNumber = inputs.number;

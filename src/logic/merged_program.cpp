@@ -1,6 +1,7 @@
 #include "logic/merged_program.h"
 
 #include "logic/argument_text.h"
+#include "logic/function_definition.h"
 #include "logic/function_text.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool MergeFunction(ProgramText& program, const Project& project, const Text& nam
     return true;
 }
 
-bool BuildAndOr(ProgramText& program, const Project& project, const Text& name, const Text& arguments)
+bool BuildAndOr(ProgramText& program, const Project& project, const Text& name, const std::vector<Text>& arguments)
 {
     const char16_t letter = name[0];
     const Text op = letter == u'A' ? u"AND " : letter == u'O' ? u"ORL " : u"";
@@ -42,7 +43,7 @@ bool BuildAndOr(ProgramText& program, const Project& project, const Text& name, 
     else if (letter == u'O')
         program.push_back(u"ST0");
     std::vector<Text> deferred;
-    const std::size_t count = CountArguments(arguments);
+    const std::size_t count = arguments.size();
     const std::vector<ArgumentAtPosition> ordered = ArgumentsInProcessingOrder(arguments);
     for (std::size_t i = 0; i < count; ++i) {
         const auto& [argument, nextIsFunction] = ordered[i];
@@ -109,9 +110,8 @@ bool BuildRegisterStore(ProgramText& program, const Project& project, const Text
     return true;
 }
 
-bool BuildBreakerFailure(ProgramText& program, const Project& project, const Text& arguments)
+bool BuildBreakerFailure(ProgramText& program, const Project& project, const BreakerFailureInputs& inputs)
 {
-    const BreakerFailureInputs inputs = SplitBreakerFailureDefinition(arguments);
     const Text suffix = Decimal(inputs.number - 1);
     return BuildRegisterStore(program, project, inputs.tInput, u"TUR" + suffix) &&
            BuildRegisterStore(program, project, inputs.mInput, u"MUR" + suffix);
@@ -121,14 +121,16 @@ bool BuildBreakerFailure(ProgramText& program, const Project& project, const Tex
 
 std::optional<ProgramText> BuildMergedFunctionProgram(const Project& project, const Text& text)
 {
-    const Text name = FunctionNameOf(text);
-    if (name.empty())
+    // The first entry of the name, the way the function list is searched.
+    const auto entry = FindFunctionEntry(project.functions, FunctionNameOf(text));
+    const FunctionTextReading reading = ReadFunctionText(entry ? TextView(project.functions[*entry].text) : text);
+    if (!reading.definition)
         return std::nullopt;
-    const Text definition = FindFunctionDefinition(project, text);
-    const Text arguments = Copy(definition, 2, static_cast<long long>(definition.size()));
+    const FunctionDefinition& definition = *reading.definition;
     ProgramText program;
-    const bool built = name[0] == u'U' ? BuildBreakerFailure(program, project, arguments)
-                                       : BuildAndOr(program, project, name, arguments);
+    const bool built = definition.kind == FunctionKind::breakerFailure
+                           ? BuildBreakerFailure(program, project, definition.breakerFailure)
+                           : BuildAndOr(program, project, definition.name, definition.arguments);
     if (!built || !RemoveSegmentDuplicates(program))
         return std::nullopt;
     FixStartValues(program);

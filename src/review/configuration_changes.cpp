@@ -1,7 +1,7 @@
 #include "review/configuration_changes.h"
 
 #include "codegen/trip_terms.h"
-#include "logic/argument_text.h"
+#include "logic/function_definition.h"
 #include "logic/function_rules.h"
 #include "logic/function_text.h"
 #include "program/operand_names.h"
@@ -39,19 +39,17 @@ private:
         if (!index)
             return name;
         const Text& text = project_.functions[*index].text;
-        const Text definition = FunctionDefinitionOf(text);
-        const Text arguments = Copy(definition, 2, static_cast<long long>(definition.size()));
-        if (FunctionKindOfName(name) == FunctionKind::breakerFailure) {
-            try {
-                const BreakerFailureInputs inputs = SplitBreakerFailureDefinition(arguments);
-                return u"УРОВ" + Decimal(inputs.number) + u"(Т: " + argument(inputs.tInput, depth + 1) + u", М: " +
-                       argument(inputs.mInput, depth + 1) + u")";
-            } catch (const std::exception&) {
-                return text;
-            }
+        const FunctionTextReading reading = ReadFunctionText(text);
+        if (!reading.definition)
+            return text;
+        const FunctionDefinition& definition = *reading.definition;
+        if (definition.kind == FunctionKind::breakerFailure) {
+            const BreakerFailureInputs& inputs = definition.breakerFailure;
+            return u"УРОВ" + Decimal(inputs.number) + u"(Т: " + argument(inputs.tInput, depth + 1) + u", М: " +
+                   argument(inputs.mInput, depth + 1) + u")";
         }
         std::vector<Text> parts;
-        for (const Text& part : ArgumentsInDefinitionOrder(arguments))
+        for (const Text& part : definition.arguments)
             parts.push_back(argument(part, depth + 1));
         std::sort(parts.begin(), parts.end());
         Text joined = name.substr(0, 1) + u"(";

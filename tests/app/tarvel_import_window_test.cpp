@@ -109,6 +109,22 @@ private slots:
         QCOMPARE(block.framesReceived() > 0, clean);
     }
 
+    // A function text that defines nothing cannot be changed: "Изменить"
+    // says why in the words the rules use, and the editor stays closed.
+    void anUnreadableFunctionIsNotOpenedForChange()
+    {
+        WindowFixture f;
+        f.dialogs->textFile = std::string(MT_FIXTURES "/device_map/urov_number.txt");
+        f.click(ObjectName::ImportTarvelButton);
+        const std::size_t before = f.dialogs->shown.size();
+        f.find<QListWidget>(ObjectName::FunctionList)->setCurrentRow(3);
+        f.click(ObjectName::ChangeFunctionButton);
+        QCOMPARE(f.dialogs->shown.size(), before + 1);
+        QCOMPARE(f.dialogs->shown.back().text,
+                 Text(u"Функция U003: номер УРОВ должен быть числом от 1 до 10, а после «))УРОВ» стоит «1УРОВ2»."));
+        QVERIFY(!f.window->functionEditor()->isVisible());
+    }
+
     void missingCompanionGoesThroughTheGeneralReport()
     {
         WindowFixture f;
