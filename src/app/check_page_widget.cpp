@@ -39,6 +39,15 @@ QIcon Lamp(bool lit)
     return QIcon(pixmap);
 }
 
+// Signal and function names are short; a damaged project's long ones are
+// read in the tool tip.
+constexpr int kWidestNameList = 240;
+
+QString FunctionValueText(const Text& name, int value)
+{
+    return QStringLiteral("%1 = %2").arg(Q(name)).arg(value);
+}
+
 QString AddressText(std::uint8_t address)
 {
     return address == 0 ? QStringLiteral("—") : Q(ZeroPadded(address, 3));
@@ -82,7 +91,7 @@ CheckPageWidget::CheckPageWidget(CommandRunner& runner, QWidget* parent)
                                    QStringLiteral("Источник"), QStringLiteral("Значение"),
                                    QStringLiteral("Ожидается")});
     outputTable_->header()->setStretchLastSection(false);
-    outputTable_->header()->setSectionResizeMode(kBlock, QHeaderView::Stretch);
+    outputTable_->header()->setSectionResizeMode(kBlock, QHeaderView::ResizeToContents);
     outputTable_->header()->setSectionResizeMode(kOutput, QHeaderView::Stretch);
     KeepSelectionVisible(outputTable_);
     tripTermsView_ = new QPlainTextEdit(outputGroup);
@@ -103,14 +112,22 @@ CheckPageWidget::CheckPageWidget(CommandRunner& runner, QWidget* parent)
 
     planPanel_ = new TestPlanPanel(this);
 
+    // The plan's steps above the short signal and function names, each as
+    // wide as it needs; the outputs' table beside them takes the rest, so
+    // that at 1024×768 no name is cut short.
+    for (QWidget* narrow :
+         {static_cast<QWidget*>(planPanel_), static_cast<QWidget*>(inputGroup), static_cast<QWidget*>(functionGroup)})
+        narrow->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    outputGroup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* signalRow = new QHBoxLayout;
+    signalRow->addWidget(inputGroup);
+    signalRow->addWidget(functionGroup);
+    auto* leftColumn = new QVBoxLayout;
+    leftColumn->addWidget(planPanel_, 3);
+    leftColumn->addLayout(signalRow, 2);
     auto* columns = new QHBoxLayout;
-    // The outputs' table takes what the short signal and function names and
-    // the plan's steps leave, so that block and output names are not cut
-    // short at 1024×768.
-    columns->addWidget(planPanel_, 2);
-    columns->addWidget(inputGroup, 1);
-    columns->addWidget(outputGroup, 5);
-    columns->addWidget(functionGroup, 1);
+    columns->addLayout(leftColumn, 0);
+    columns->addWidget(outputGroup, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(status_);
     layout->addLayout(columns, 1);
@@ -198,6 +215,7 @@ void CheckPageWidget::fill(const Project& project)
         if (!row.origin.empty())
             item->setToolTip(Q(row.name + u"\n" + row.origin));
     }
+    FitListWidthToItems(inputList_, kWidestNameList);
 
     outputTable_->clear();
     tripTermsView_->clear();
@@ -234,7 +252,8 @@ void CheckPageWidget::fill(const Project& project)
 
     functionList_->clear();
     for (const Text& name : check_.functions)
-        new QListWidgetItem(Q(name), functionList_);
+        new QListWidgetItem(darkLamp_, FunctionValueText(name, 0), functionList_);
+    FitListWidthToItems(functionList_, kWidestNameList);
     showFunctionTexts(project);
     shownOutputs_.assign(check_.outputs.size(), -1);
     shownFunctions_.assign(check_.functions.size(), -1);
@@ -280,7 +299,7 @@ void CheckPageWidget::showValues(const Project& project)
         shownFunctions_[i] = value;
         QListWidgetItem* item = functionList_->item(static_cast<int>(i));
         item->setIcon(value == 1 ? litLamp_ : darkLamp_);
-        item->setText(QStringLiteral("%1 = %2").arg(Q(check_.functions[i])).arg(value));
+        item->setText(FunctionValueText(check_.functions[i], value));
     }
     showExpected();
 }

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -38,6 +39,28 @@ void KeepSelectionVisible(QWidget* widget)
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     widget->setPalette(palette);
+}
+
+namespace {
+
+constexpr int kNarrowestList = 100;
+
+} // namespace
+
+void FitListWidthToItems(QListWidget* list, int maxWidth)
+{
+    QFont bold = list->font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    int boldExtra = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        const QString text = list->item(row)->text();
+        boldExtra =
+            std::max(boldExtra, boldMetrics.horizontalAdvance(text) - list->fontMetrics().horizontalAdvance(text));
+    }
+    const int needed =
+        list->sizeHintForColumn(0) + boldExtra + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    list->setFixedWidth(std::clamp(needed, kNarrowestList, maxWidth));
 }
 
 std::vector<Text> ListTexts(const QListWidget* list)

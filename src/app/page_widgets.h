@@ -22,6 +22,10 @@ QGroupBox* MakeGroup(const QString& title, QWidget* parent);
 // Keeps the selection's colours when the control loses focus.
 void KeepSelectionVisible(QWidget* widget);
 
+// A list as wide as its widest item needs, bold or not, so that no name is
+// cut short and the page's other views get the rest; never wider than maxWidth.
+void FitListWidthToItems(QListWidget* list, int maxWidth);
+
 // The texts a list box shows, top to bottom.
 std::vector<Text> ListTexts(const QListWidget* list);
 // Replaces the list box's entries with the texts, in their order.

@@ -81,8 +81,7 @@ StructurePageWidget::StructurePageWidget(CommandRunner& runner, QWidget* parent)
     addressList_->setHorizontalHeaderLabels({QStringLiteral("Сетевой адрес"), QStringLiteral("Название блока")});
     addressList_->setColumnWidth(0, 100);
     addressList_->setColumnWidth(1, 250);
-    // The address as wide as its heading, the block's name the rest: no name
-    // is cut short while the page has room (at 1024×768 too).
+    // The address as wide as its heading, the block's name the rest.
     addressList_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     addressList_->horizontalHeader()->setStretchLastSection(true);
     addressList_->verticalHeader()->hide();
@@ -110,9 +109,11 @@ StructurePageWidget::StructurePageWidget(CommandRunner& runner, QWidget* parent)
     addressLayout->addLayout(addressButtons);
     addressGroup->setMinimumWidth(380);
 
+    // Half the page each: at 1024×768 the longest block names of a
+    // switchboard still fit the address list beside the tree.
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(structureGroup, 3);
-    layout->addWidget(addressGroup, 2);
+    layout->addWidget(structureGroup, 1);
+    layout->addWidget(addressGroup, 1);
 
     connect(importDiagramButton, &QPushButton::clicked, this, &StructurePageWidget::importDiagramRequested);
     connect(importTarvelButton, &QPushButton::clicked, this, &StructurePageWidget::importTarvelRequested);

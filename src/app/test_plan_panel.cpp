@@ -11,6 +11,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// A long step wraps at its words; the outputs' table beside keeps the rest.
+constexpr int kWidestStepList = 240;
+
+} // namespace
+
 TestPlanPanel::TestPlanPanel(QWidget* parent) : QWidget(parent)
 {
     auto* group = MakeGroup(QStringLiteral("Программа испытаний"), this);
@@ -18,6 +25,8 @@ TestPlanPanel::TestPlanPanel(QWidget* parent) : QWidget(parent)
     stepList_ = MakeListBox(ObjectName::CheckStepList,
                             QStringLiteral("Шаги испытаний: выбранный шаг задаёт входы, у выходов — что ожидается"),
                             QAbstractItemView::SingleSelection, group);
+    stepList_->setWordWrap(true);
+    stepList_->setResizeMode(QListView::Adjust);
     passedButton_ = MakeButton(ObjectName::CheckStepPassedButton, QStringLiteral("Норма"),
                                QStringLiteral("Шаг выполнен: сработали ровно ожидаемые выходы"), group);
     failedButton_ = MakeButton(ObjectName::CheckStepFailedButton, QStringLiteral("Не норма"),
@@ -67,6 +76,7 @@ void TestPlanPanel::showPlan(TestPlan plan)
         new QListWidgetItem(stepList_);
         showStepText(row);
     }
+    FitListWidthToItems(stepList_, kWidestStepList);
     passedButton_->setEnabled(false);
     failedButton_->setEnabled(false);
     clearButton_->setEnabled(false);
