@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckProject(project);
     FUZZ_CHECK(imported == dialogs.errorBoxes.empty());
-    FUZZ_CHECK(dialogs.messages.empty());
+    // Besides its errors an import tells only of signal names that several inputs carry.
+    for (const Text& message : dialogs.messages)
+        FUZZ_CHECK(message.starts_with(u"Внимание! Одно имя сигнала получили несколько входов"));
     if (!imported)
         return 0;
     FUZZ_CHECK(project.blockCount == lines.size() / 5);
