@@ -27,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckProject(project);
     FUZZ_CHECK(imported == dialogs.errorBoxes.empty());
-    // Besides its errors an import tells only of signal names that several inputs carry.
+    // Besides its errors an import tells only of signal names that several
+    // inputs carry and of a file read as UTF-8.
     for (const Text& message : dialogs.messages)
-        FUZZ_CHECK(message.starts_with(u"Внимание! Одно имя сигнала получили несколько входов"));
+        FUZZ_CHECK(IsReadAsUtf8Notice(message) ||
+                   message.starts_with(u"Внимание! Одно имя сигнала получили несколько входов"));
     if (!imported)
         return 0;
     FUZZ_CHECK(project.blockCount == lines.size() / 5);

@@ -68,12 +68,18 @@ std::optional<Project> Read(const Path& chosenFile, FuzzDialogs& dialogs)
 {
     try {
         auto project = OpenProjectFiles(chosenFile, dialogs, FolderAccess::repair);
-        // A missing file is the one message that stops an open; an open that
-        // goes through may say that it rebuilt or could not build programs.
-        std::size_t missing = 0;
-        for (const Text& message : dialogs.messages)
-            missing += message.find(u"явно не хватает") != Text::npos;
-        FUZZ_CHECK(project.has_value() ? missing == 0 : dialogs.messages.size() == 1 && missing == 1);
+        // A missing file and a signal name that programs would read as
+        // something else are the messages that stop an open, one of them
+        // alone beside the notices of files read as UTF-8; an open that goes
+        // through may say that it rebuilt or could not build programs.
+        std::size_t stops = 0;
+        std::size_t notices = 0;
+        for (const Text& message : dialogs.messages) {
+            stops += message.find(u"явно не хватает") != Text::npos ||
+                     message.starts_with(u"Ошибка! Вход получает имя сигнала «");
+            notices += IsReadAsUtf8Notice(message);
+        }
+        FUZZ_CHECK(project.has_value() ? stops == 0 : stops == 1 && dialogs.messages.size() == 1 + notices);
         return project;
     } catch (const std::runtime_error& error) {
         FUZZ_CHECK(*error.what() != '\0');

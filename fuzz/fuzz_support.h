@@ -71,6 +71,13 @@ inline std::filesystem::path EmptyScratchFolder(const char* name)
     return folder;
 }
 
+// The notice that a file without a byte-order mark was read as UTF-8: any
+// reader of files may show it beside what it says of their content.
+inline bool IsReadAsUtf8Notice(TextView message)
+{
+    return message.find(u" записан без метки порядка байтов, но целиком в кодировке UTF-8") != TextView::npos;
+}
+
 inline bool NoLineBreak(TextView line)
 {
     return line.find_first_of(u"\r\n") == TextView::npos;

@@ -70,10 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const FunctionEntry& entry : project.functions)
         anyUnbuilt = anyUnbuilt || entry.program.empty();
     FUZZ_CHECK(!anyUnbuilt || !dialogs.messages.empty());
-    // A whole import tells only of signal names several inputs carry and of an output bound twice.
+    // A whole import tells only of signal names several inputs carry, of an
+    // output bound twice and of files read as UTF-8.
     for (const Text& message : dialogs.messages)
         FUZZ_CHECK(
-            !imported || message.starts_with(u"Внимание! Одно имя сигнала получили несколько входов") ||
+            !imported || IsReadAsUtf8Notice(message) ||
+            message.starts_with(u"Внимание! Одно имя сигнала получили несколько входов") ||
             (message.starts_with(u"Внимание! В файле ") && message.find(u" один выход связан дважды:") != Text::npos));
 
     FuzzDialogs generation;
